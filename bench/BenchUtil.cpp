@@ -1,0 +1,29 @@
+#include "bench/BenchUtil.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace zn::bench {
+
+BenchArgs ParseBenchArgs(int argc, char** argv) {
+  BenchArgs a;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--quick") == 0) a.quick = true;
+  return a;
+}
+
+void Report(const std::string& name, double value, const std::string& unit) {
+  std::printf("%s: %.4g %s\n", name.c_str(), value, unit.c_str());
+  std::fflush(stdout);
+}
+
+double PercentileOf(std::vector<double> s, double q) {
+  if (s.empty()) return 0.0;
+  std::sort(s.begin(), s.end());
+  size_t i = static_cast<size_t>(q * static_cast<double>(s.size() - 1) + 0.5);
+  return s[std::min(i, s.size() - 1)];
+}
+double Median(std::vector<double> s) { return PercentileOf(std::move(s), 0.5); }
+
+}  // namespace zn::bench

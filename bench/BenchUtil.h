@@ -1,0 +1,26 @@
+#pragma once
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace zn::bench {
+
+/// Parsed benchmark flags: --quick runs every measurement once (CI keeps them building).
+struct BenchArgs {
+  bool quick = false;
+};
+BenchArgs ParseBenchArgs(int argc, char** argv);
+
+/// Prints one figure as "name: value unit".
+void Report(const std::string& name, double value, const std::string& unit);
+
+/// Median of samples (0 for none).
+double Median(std::vector<double> samples);
+double PercentileOf(std::vector<double> samples, double q);
+
+/// Seconds since an arbitrary start, for timing.
+inline double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace zn::bench

@@ -1,0 +1,28 @@
+# Warnings are errors in our own code; third-party headers come in as system includes.
+function(zn_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
+    -Wno-missing-field-initializers)
+endfunction()
+
+# A library of ours: warnings, C++20, and the common precompiled header.
+function(zn_library target)
+  add_library(${target} STATIC ${ARGN})
+  zn_warnings(${target})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# A GoogleTest executable registered with ctest.
+function(zn_test target)
+  add_executable(${target} ${ARGN})
+  zn_warnings(${target})
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# A benchmark executable bench_<area>: prints "name: value unit" lines; --quick runs each once.
+function(zn_bench target)
+  add_executable(${target} ${ARGN})
+  zn_warnings(${target})
+  target_link_libraries(${target} PRIVATE zn_alloc_counter)
+  set_property(GLOBAL APPEND PROPERTY ZN_BENCHES ${target})
+endfunction()

@@ -1,0 +1,21 @@
+#include "content/DemoScenes.h"
+
+#include "content/LoopTestScene.h"
+
+namespace zn::content {
+
+const std::vector<SceneEntry>& SceneTable() {
+  // One line per scene; the first one is what starts without --scene.
+  static const std::vector<SceneEntry> table = {
+      {"loop", BuildLoopTestScene},
+  };
+  return table;
+}
+
+const SceneEntry* FindScene(std::string_view name) {
+  for (const auto& e : SceneTable())
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+}  // namespace zn::content

@@ -1,0 +1,301 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/Log.h"
+
+namespace zn {
+
+Scene::Scene(std::string name, uint64_t seed) : name_(std::move(name)), random_(seed) {}
+
+Scene::~Scene() {
+  for (auto& o : objects_)
+    if (!o->transform().parent()) Remove(o.get());
+  DestroyPending();
+}
+
+GameObject* Scene::NewObject(std::string name, Transform* parent) {
+  objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+  GameObject* o = objects_.back().get();
+  if (parent) {
+    o->transform().parent_ = parent;
+    parent->children_.push_back(&o->transform());
+    o->activeInHierarchy_ = parent->gameObject().activeInHierarchy();
+    o->layer_ = parent->gameObject().layer();
+  }
+  return o;
+}
+
+GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+  return NewObject(std::move(name), parent);
+}
+
+GameObject* Scene::Instantiate(std::string_view templateName, Vec3 position, Quat rotation,
+                               Transform* parent) {
+  const Templates::Builder* builder = templates_.Find(templateName);
+  if (!builder) {
+    LogError("no template named " + std::string(templateName));
+    return nullptr;
+  }
+  BeginBatch();
+  GameObject* root = NewObject(std::string(templateName), parent);
+  root->transform().SetPositionAndRotation(position, rotation);
+  (*builder)(*root);
+  EndBatch();
+  return root;
+}
+
+void Scene::BeginBatch() { ++batchDepth_; }
+
+void Scene::EndBatch() {
+  if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+  // Creation callbacks of the whole batch first, then enables, in creation order.
+  std::vector<Component*> queue;
+  queue.swap(batchQueue_);
+  std::vector<Weak<Component>> created;
+  created.reserve(queue.size());
+  for (Component* c : queue) created.emplace_back(c);
+  for (auto& w : created) {
+    Component* c = w.get();
+    if (!c || c->created_ || c->removed_ || !c->gameObject().activeInHierarchy()) continue;
+    c->created_ = true;
+    c->OnCreate();
+  }
+  for (auto& w : created) {
+    Component* c = w.get();
+    if (!c || !c->created_ || !c->enabled_ || c->removed_) continue;
+    if (!c->gameObject().activeInHierarchy()) continue;
+    NotifyEnabled(c);
+  }
+}
+
+void Scene::Register(Component* c) {
+  if (c->callbacks_ & kWantsFrame) frameList_.push_back(c);
+  if (c->callbacks_ & kWantsPhysicsStep) physicsList_.push_back(c);
+  if (c->callbacks_ & kWantsLateFrame) lateList_.push_back(c);
+}
+
+void Scene::NotifyCreated(Component* c) {
+  if (batchDepth_ > 0) {
+    batchQueue_.push_back(c);
+    return;
+  }
+  c->created_ = true;
+  Weak<Component> alive(c);
+  c->OnCreate();
+  if (!alive || c->removed_ || !c->enabled_ || !c->gameObject().activeInHierarchy()) return;
+  NotifyEnabled(c);
+}
+
+void Scene::NotifyEnabled(Component* c) {
+  if (c->enableNotified_) return;
+  c->enableNotified_ = true;
+  c->OnEnable();
+  if (!c->started_) startQueue_.emplace_back(c);
+}
+
+void Scene::NotifyDisabled(Component* c) {
+  if (!c->enableNotified_) return;
+  c->enableNotified_ = false;
+  c->OnDisable();
+}
+
+void Scene::Remove(GameObject* object, float delay) {
+  if (!object || object->pendingRemoval_) return;
+  if (delay > 0.0f) {
+    delayed_.push_back(Delayed{Weak<GameObject>(object), time_.time + delay});
+    return;
+  }
+  object->pendingRemoval_ = true;
+  removeQueue_.push_back(object);
+}
+
+void Scene::Remove(Component* component) {
+  if (!component || component->removed_) return;
+  for (Component* c : removeComponentQueue_)
+    if (c == component) return;
+  removeComponentQueue_.push_back(component);
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+  for (auto& o : objects_)
+    if (o->activeInHierarchy() && !o->pendingRemoval_ && o->name() == name) return o.get();
+  return nullptr;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+  for (auto& o : objects_)
+    if (o->activeInHierarchy() && !o->pendingRemoval_ && o->tag() == tag) return o.get();
+  return nullptr;
+}
+
+void Scene::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+  for (auto& o : objects_)
+    if (o->activeInHierarchy() && !o->pendingRemoval_ && o->tag() == tag) out.push_back(o.get());
+}
+
+void Scene::AddSystem(SceneSystem* system) {
+  if (std::find(systems_.begin(), systems_.end(), system) == systems_.end())
+    systems_.push_back(system);
+}
+void Scene::RemoveSystem(SceneSystem* system) { std::erase(systems_, system); }
+
+void Scene::SetServiceRaw(const void* key, void* service) {
+  for (auto& [k, v] : services_)
+    if (k == key) {
+      v = service;
+      return;
+    }
+  services_.emplace_back(key, service);
+}
+void* Scene::GetServiceRaw(const void* key) const {
+  for (auto& [k, v] : services_)
+    if (k == key) return v;
+  return nullptr;
+}
+
+void Scene::PumpInput() {
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PumpInput(*this);
+}
+
+void Scene::RunStarts() {
+  // OnStart may enable more components; they start in the same pass.
+  for (size_t i = 0; i < startQueue_.size(); ++i) {
+    Component* c = startQueue_[i].get();
+    if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    c->OnStart();
+  }
+  startQueue_.clear();
+}
+
+void Scene::PhysicsStep() {
+  RunStarts();
+  time_.inPhysicsStep = true;
+  float frameDelta = time_.deltaTime;
+  time_.deltaTime = time_.fixedDeltaTime;
+  for (size_t i = 0; i < physicsList_.size(); ++i) {
+    Component* c = physicsList_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) c->OnPhysicsStep();
+  }
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Simulate(*this, time_.fixedDeltaTime);
+  routines_.SetClocks(time_.time, time_.realtimeSinceStartup);
+  routines_.RunPhysicsPhase();
+  time_.deltaTime = frameDelta;
+  time_.inPhysicsStep = false;
+}
+
+void Scene::FramePhase() {
+  RunStarts();
+  for (size_t i = 0; i < frameList_.size(); ++i) {
+    Component* c = frameList_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) c->OnFrame();
+  }
+  routines_.RunFramePhase(time_.time, time_.realtimeSinceStartup);
+}
+
+void Scene::LateFramePhase() {
+  for (size_t i = 0; i < lateList_.size(); ++i) {
+    Component* c = lateList_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) c->OnLateFrame();
+  }
+}
+
+void Scene::AnimatePhase() {
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Animate(*this, time_.deltaTime);
+}
+void Scene::RenderPhase() {
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render(*this);
+}
+void Scene::AudioPhase() {
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->UpdateAudio(*this, time_.unscaledDeltaTime);
+}
+
+void Scene::EndFrame() {
+  if (!delayed_.empty()) {
+    for (size_t i = 0; i < delayed_.size(); ++i)
+      if (time_.time >= delayed_[i].at) {
+        GameObject* o = delayed_[i].object.get();
+        delayed_[i].object.reset();
+        Remove(o);
+      }
+    std::erase_if(delayed_, [](const Delayed& d) { return !d.object; });
+  }
+  if (!removeQueue_.empty() || !removeComponentQueue_.empty()) DestroyPending();
+}
+
+void Scene::CollectSubtree(GameObject* o, std::vector<GameObject*>& out) {
+  if (o->dying_) return;
+  o->dying_ = true;
+  o->pendingRemoval_ = true;
+  out.push_back(o);
+  for (Transform* c : o->transform().children()) CollectSubtree(&c->gameObject(), out);
+}
+
+void Scene::DestroyPending() {
+  if (destroying_) return;
+  destroying_ = true;
+  // Removal callbacks may ask for more removals: repeat until nothing is left.
+  while (!removeQueue_.empty() || !removeComponentQueue_.empty()) {
+    std::vector<GameObject*> roots;
+    roots.swap(removeQueue_);
+    std::vector<Component*> lone;
+    lone.swap(removeComponentQueue_);
+    std::vector<GameObject*> dying;
+    for (GameObject* o : roots) CollectSubtree(o, dying);
+    std::vector<Component*> dead;
+    for (GameObject* o : dying)
+      for (auto& c : o->components_)
+        if (!c->removed_) dead.push_back(c.get());
+    for (Component* c : lone)
+      if (!c->removed_ && !c->object_->dying_) dead.push_back(c);
+    for (Component* c : dead) {
+      NotifyDisabled(c);
+      routines_.StopAll(c);
+    }
+    for (Component* c : dead) {
+      if (c->created_) c->OnRemove();
+      routines_.StopAll(c);  // a removal callback may have started one
+      c->removed_ = true;
+    }
+    auto isDead = [](Component* c) { return c->removed_; };
+    std::erase_if(frameList_, isDead);
+    std::erase_if(physicsList_, isDead);
+    std::erase_if(lateList_, isDead);
+    for (Component* c : lone) {
+      if (c->object_->dying_) continue;
+      auto& list = c->object_->components_;
+      std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+    for (GameObject* o : dying) {
+      Transform* p = o->transform().parent();
+      if (p && !p->gameObject().dying_) o->transform().DetachFromParent();
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->dying_; });
+  }
+  destroying_ = false;
+}
+
+uint64_t Scene::StateHash() const {
+  uint64_t h = 1469598103934665603ULL;
+  auto mix = [&h](const void* data, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) {
+      h ^= b[i];
+      h *= 1099511628211ULL;
+    }
+  };
+  for (auto& o : objects_) {
+    mix(o->name().data(), o->name().size());
+    Vec3 p = o->transform().position();
+    Quat r = o->transform().rotation();
+    float v[7] = {p.x, p.y, p.z, r.x, r.y, r.z, r.w};
+    mix(v, sizeof v);
+    unsigned char a = o->activeSelf() ? 1 : 0;
+    mix(&a, 1);
+  }
+  return h;
+}
+
+}  // namespace zn

@@ -1,0 +1,170 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+
+namespace zn {
+
+void Transform::MarkDirty() {
+  ++version_;
+  if (dirty_ && children_.empty()) return;
+  dirty_ = true;
+  for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::UpdateWorld() const {
+  if (!dirty_) return;
+  if (parent_) {
+    world_ = parent_->localToWorld() * Trs(localPosition_, localRotation_, localScale_);
+    worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+  } else {
+    world_ = Trs(localPosition_, localRotation_, localScale_);
+    worldRotation_ = localRotation_;
+  }
+  dirty_ = false;
+}
+
+const Mat4& Transform::localToWorld() const {
+  UpdateWorld();
+  return world_;
+}
+Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+
+void Transform::SetLocalPosition(Vec3 p) {
+  localPosition_ = p;
+  MarkDirty();
+}
+void Transform::SetLocalRotation(Quat q) {
+  localRotation_ = glm::normalize(q);
+  MarkDirty();
+}
+void Transform::SetLocalScale(Vec3 s) {
+  localScale_ = s;
+  MarkDirty();
+}
+
+Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
+Quat Transform::rotation() const {
+  UpdateWorld();
+  return worldRotation_;
+}
+Vec3 Transform::lossyScale() const {
+  const Mat4& m = localToWorld();
+  return {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))};
+}
+
+void Transform::SetPosition(Vec3 p) {
+  localPosition_ = parent_ ? Vec3(parent_->worldToLocal() * Vec4(p, 1.0f)) : p;
+  MarkDirty();
+}
+void Transform::SetRotation(Quat q) {
+  q = glm::normalize(q);
+  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+  MarkDirty();
+}
+void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
+  SetPosition(p);
+  SetRotation(q);
+}
+
+void Transform::SetForward(Vec3 dir) { SetRotation(LookRotation(dir, kUp)); }
+void Transform::LookAt(Vec3 target, Vec3 worldUp) {
+  Vec3 d = target - position();
+  if (SqrMagnitude(d) > 1e-12f) SetRotation(LookRotation(d, worldUp));
+}
+void Transform::Rotate(Vec3 euler, Space space) {
+  Quat r = Euler(euler);
+  if (space == Space::Self)
+    SetLocalRotation(localRotation_ * r);
+  else
+    SetRotation(r * rotation());
+}
+void Transform::Rotate(Vec3 axis, float degrees, Space space) {
+  Quat r = AngleAxis(degrees, axis);
+  if (space == Space::Self)
+    SetLocalRotation(localRotation_ * r);
+  else
+    SetRotation(r * rotation());
+}
+void Transform::Translate(Vec3 d, Space space) {
+  SetPosition(position() + (space == Space::Self ? rotation() * d : d));
+}
+
+Vec3 Transform::TransformPoint(Vec3 p) const { return Vec3(localToWorld() * Vec4(p, 1.0f)); }
+Vec3 Transform::InverseTransformPoint(Vec3 p) const { return Vec3(worldToLocal() * Vec4(p, 1.0f)); }
+Vec3 Transform::TransformVector(Vec3 v) const { return Vec3(localToWorld() * Vec4(v, 0.0f)); }
+Vec3 Transform::InverseTransformVector(Vec3 v) const { return Vec3(worldToLocal() * Vec4(v, 0.0f)); }
+
+void Transform::DetachFromParent() {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool keepWorld) {
+  if (newParent == parent_) return;
+  if (newParent && (newParent == this || newParent->IsChildOf(*this))) return;
+  Vec3 p = position();
+  Quat r = rotation();
+  Vec3 s = lossyScale();
+  DetachFromParent();
+  parent_ = newParent;
+  if (newParent) newParent->children_.push_back(this);
+  if (keepWorld) {
+    Vec3 ps = newParent ? newParent->lossyScale() : Vec3(1.0f);
+    localPosition_ = newParent ? Vec3(newParent->worldToLocal() * Vec4(p, 1.0f)) : p;
+    localRotation_ = newParent ? glm::normalize(glm::inverse(newParent->rotation()) * r) : r;
+    localScale_ = s / ps;
+  }
+  MarkDirty();
+  owner_.OnParentChanged();
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* cur = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* c : cur->children_)
+      if (c->owner_.name() == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    cur = next;
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return cur == this ? nullptr : const_cast<Transform*>(cur);
+}
+
+Transform* Transform::FindDeep(std::string_view name) const {
+  for (Transform* c : children_) {
+    if (c->owner_.name() == name) return c;
+    if (Transform* t = c->FindDeep(name)) return t;
+  }
+  return nullptr;
+}
+
+Transform& Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &ancestor) return true;
+  return false;
+}
+
+size_t Transform::siblingIndex() const {
+  if (!parent_) return 0;
+  auto& sib = parent_->children_;
+  return static_cast<size_t>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+}  // namespace zn

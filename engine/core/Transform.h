@@ -1,0 +1,97 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace zn {
+
+class GameObject;
+
+enum class Space { World, Self };
+
+/// Position, rotation and scale of a scene object relative to its parent. World values are
+/// cached and recomputed when something up the chain changed.
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& gameObject() const { return owner_; }
+  Transform* parent() const { return parent_; }
+  /// Re-parents; with keepWorld the world pose stays, otherwise the local values stay.
+  /// A parent inside this transform's own subtree is refused.
+  void SetParent(Transform* newParent, bool keepWorld = true);
+  size_t childCount() const { return children_.size(); }
+  Transform* GetChild(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+  const std::vector<Transform*>& children() const { return children_; }
+  /// A descendant by name, or a path "a/b/c" of names; nullptr when absent.
+  Transform* Find(std::string_view path) const;
+  /// A descendant at any depth by name, depth first.
+  Transform* FindDeep(std::string_view name) const;
+  Transform& root();
+  bool IsChildOf(const Transform& ancestor) const;
+  /// Position among the parent's children.
+  size_t siblingIndex() const;
+
+  Vec3 localPosition() const { return localPosition_; }
+  Quat localRotation() const { return localRotation_; }
+  Vec3 localScale() const { return localScale_; }
+  Vec3 localEulerAngles() const { return EulerAngles(localRotation_); }
+  void SetLocalPosition(Vec3 p);
+  void SetLocalRotation(Quat q);
+  void SetLocalScale(Vec3 s);
+  void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(Euler(degrees)); }
+
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 eulerAngles() const { return EulerAngles(rotation()); }
+  Vec3 lossyScale() const;
+  void SetPosition(Vec3 p);
+  void SetRotation(Quat q);
+  void SetEulerAngles(Vec3 degrees) { SetRotation(Euler(degrees)); }
+  void SetPositionAndRotation(Vec3 p, Quat q);
+
+  Vec3 forward() const { return rotation() * kForward; }
+  Vec3 right() const { return rotation() * kRight; }
+  Vec3 up() const { return rotation() * kUp; }
+  /// Turns the transform so that forward points along dir (world).
+  void SetForward(Vec3 dir);
+  void LookAt(Vec3 worldTarget, Vec3 worldUp = kUp);
+  void Rotate(Vec3 eulerDegrees, Space space = Space::Self);
+  void Rotate(Vec3 axis, float degrees, Space space = Space::Self);
+  void Translate(Vec3 delta, Space space = Space::Self);
+
+  const Mat4& localToWorld() const;
+  Mat4 worldToLocal() const;
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+  Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
+  Vec3 InverseTransformDirection(Vec3 world) const { return glm::inverse(rotation()) * world; }
+  Vec3 TransformVector(Vec3 local) const;
+  Vec3 InverseTransformVector(Vec3 world) const;
+
+  /// Incremented whenever the world pose of this transform changes (own or an ancestor's).
+  uint32_t version() const { return version_; }
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  void MarkDirty();
+  void UpdateWorld() const;
+  void DetachFromParent();
+
+  GameObject& owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vec3 localPosition_{0.0f};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1.0f};
+  mutable Mat4 world_{1.0f};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable bool dirty_ = true;
+  uint32_t version_ = 0;
+};
+
+}  // namespace zn
