@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Bounds.h"
+
+namespace zn {
+
+/// Triangles in local space. Flat shading comes from each face having its own vertices with
+/// the face normal; vertex colours multiply the material colour. Counter-clockwise faces seen
+/// from outside are front faces... in our left-handed space: clockwise seen from outside.
+struct Mesh {
+  struct Vertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+    Vec4 color{1.0f};
+  };
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;  // three per triangle
+  Bounds bounds;                   // local; RecalculateBounds() after editing
+  /// Bump after editing so the renderer uploads again.
+  uint32_t version = 1;
+  /// Unique per mesh object, for the renderer's GPU cache.
+  const uint64_t id = NextId();
+
+  void RecalculateBounds();
+  size_t triangleCount() const { return indices.size() / 3; }
+  /// Appends another mesh moved by `m`, its colours multiplied by `tint` (static batching).
+  void Append(const Mesh& other, const Mat4& m, Vec4 tint = Vec4(1.0f));
+
+ private:
+  static uint64_t NextId();
+};
+
+using MeshHandle = std::shared_ptr<Mesh>;
+
+}  // namespace zn
