@@ -15,6 +15,8 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/prefs/DefaultPrefsPath.h"
+#include "engine/prefs/PrefsStore.h"
 
 namespace {
 
@@ -61,7 +63,15 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The saved game: one store for the whole run, shared by every scene.
+  PrefsStore prefs(opt.prefsPath.empty() ? DefaultPrefsPath() : opt.prefsPath);
+  if (prefs.status() == PrefsOpenStatus::Held) {
+    std::fprintf(stderr, "zarnet: %s\n", prefs.StatusLine().c_str());
+    return 1;
+  }
+
   auto scene = std::make_unique<Scene>(entry->name, opt.seed);
+  scene->SetService<PrefsStore>(&prefs);
   entry->build(*scene);
 
   // Headless runs on the virtual clock: 60 frames a second of game time, repeatable.

@@ -9,8 +9,8 @@
 namespace zn {
 
 /// Triangles in local space. Flat shading comes from each face having its own vertices with
-/// the face normal; vertex colours multiply the material colour. Counter-clockwise faces seen
-/// from outside are front faces... in our left-handed space: clockwise seen from outside.
+/// the face normal; vertex colours multiply the material colour. Triangles are wound so that
+/// cross(b − a, c − a) points out of the surface.
 struct Mesh {
   struct Vertex {
     Vec3 position;

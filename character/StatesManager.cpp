@@ -1,0 +1,252 @@
+#include "character/StatesManager.h"
+
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace Zarnet {
+
+StatesManager::HashContainer::HashContainer()
+    : vertical(zn::Animator::StringToHash("vertical")),
+      horizontal(zn::Animator::StringToHash("horizontal")),
+      crouch(zn::Animator::StringToHash("crouch")),
+      aiming(zn::Animator::StringToHash("aiming")),
+      sprint(zn::Animator::StringToHash("sprint")),
+      weaponType(zn::Animator::StringToHash("weaponType")),
+      damageRandom(zn::Animator::StringToHash("damageRandom")),
+      damage(zn::Animator::StringToHash("damage")),
+      deathRandom(zn::Animator::StringToHash("deathRandom")),
+      death(zn::Animator::StringToHash("death")),
+      punch(zn::Animator::StringToHash("punch")),
+      punchRandom(zn::Animator::StringToHash("punchRandom")),
+      flame(zn::Animator::StringToHash("Flame")),
+      falling(zn::Animator::StringToHash("Falling")) {}
+
+void StatesManager::Init() {
+  states.isDead = false;
+  states.isAiming = false;
+  if (isAI) {
+    curArmor = 0;
+    curHealth = maxHealth;
+  }
+  crouch = false;
+  isFalling = false;
+
+  if (!activeModel) {
+    if (zn::Animator* a = gameObject().GetComponentInChildren<zn::Animator>(true)) {
+      anim = a;
+      activeModel = &a->gameObject();
+    }
+  }
+  if (!anim && activeModel) anim = activeModel->GetComponent<zn::Animator>();
+  if (zn::Animator* a = anim.get()) {
+    a->SetEnabled(true);
+    a->applyRootMotion = false;
+  }
+
+  if (!rigid) rigid = gameObject().GetComponent<zn::Rigidbody>();
+  if (zn::Rigidbody* rb = rigid.get()) {
+    rb->SetKinematic(false);
+    rb->SetAngularDrag(999.0f);
+    rb->SetConstraints(zn::RigidbodyConstraints::FreezeRotation);
+  }
+  if (!cc) cc = gameObject().GetComponent<zn::CapsuleCollider>();
+  if (zn::CapsuleCollider* c = cc.get()) {
+    m_center = c->center();
+    m_height = c->height();
+  }
+  if (!controllerCollider) controllerCollider = gameObject().GetComponent<zn::Collider>();
+  if (zn::Collider* c = controllerCollider.get()) c->SetEnabled(true);
+  if (!source) source = gameObject().GetComponent<zn::AudioSource>();
+
+  ignoreLayers = isAI ? kIgnoreEnemiesLayers : kIgnorePlayerLayers;
+  curWeapon = RuntimeWeapon{};
+  curWeapon.id = startWeaponID;
+
+  if (!shadow)
+    if (zn::Transform* s = transform().Find("Sprites")) shadow = &s->gameObject();
+  if (shadow) shadow->SetActive(true);
+}
+
+void StatesManager::FixedTick(float d) {
+  delta = d;
+  if (curState != CharState::normal) return;
+  if (!isAI) GroundCheck();
+  if (states.isAiming)
+    AimingMovement();
+  else
+    NormalMovement();
+  Turning();
+}
+
+int StatesManager::FallDamage(float height) {
+  if (height <= 2.0f) return 0;
+  return zn::RoundHalfEven(std::min(height * 10.0f - 20.0f, 300.0f));
+}
+
+void StatesManager::GroundCheck() {
+  float y = transform().position().y;
+  if (isFalling && ground) {
+    isFalling = false;
+    float drop = fallPos - y;
+    if (drop > 2.0f) ExplosionHit(std::min(drop * 10.0f - 20.0f, 300.0f), false, false, true);
+  } else if (!isFalling && !ground) {
+    if (zn::Rigidbody* rb = rigid.get(); rb && rb->velocity().y < -4.0f) {
+      isFalling = true;
+      fallPos = y;
+    }
+  }
+  ground = false;
+}
+
+void StatesManager::NormalMovement() {
+  zn::Rigidbody* rb = rigid.get();
+  if (!rb) return;
+  rb->SetDrag(0.0f);
+  if (!isAI && inp.moveAmount > 0.05f) Footsteps();
+  float speed = states.isCrouching ? stats.crounhSpeed
+                                   : (states.isRunning ? stats.sprintSpeed : stats.moveSpeed);
+  zn::Vec3 v = transform().forward() * (speed * inp.moveAmount);
+  v.y = rb->velocity().y;
+  rb->SetVelocity(v);
+}
+
+void StatesManager::AimingMovement() {
+  zn::Rigidbody* rb = rigid.get();
+  if (!rb) return;
+  if (inp.moveAmount > 0.05f) {
+    rb->SetDrag(0.0f);
+    if (!isAI) Footsteps();
+  } else {
+    rb->SetDrag(2.0f);
+  }
+  zn::Vec3 v = inp.moveDirection * stats.aimSpeed;
+  v.y = rb->velocity().y;
+  rb->SetVelocity(v);
+}
+
+void StatesManager::Turning() {
+  if (!states.isAiming) inp.rotateDirection = inp.moveDirection;
+  zn::Vec3 dir(inp.rotateDirection.x, 0.0f, inp.rotateDirection.z);
+  if (zn::SqrMagnitude(dir) < 1e-12f) dir = transform().forward();
+  zn::Quat target = zn::LookRotation(dir, zn::kUp);
+  zn::Quat q = zn::Lerp(transform().rotation(), target, stats.rotateSpeed * delta);
+  transform().SetRotation(q);
+}
+
+void StatesManager::Footsteps() {
+  zn::Animator* a = anim.get();
+  if (!a) return;
+  float t = a->GetCurrentStateInfo(0).normalizedTime;
+  t -= std::floor(t);
+  float foot;
+  if (t > 0.6f)
+    foot = 1;
+  else if (t > 0.1f)
+    foot = 0;
+  else
+    return;
+  if (foot != lastFoot) {
+    lastFoot = foot;
+    PlayAudioShot(footstepAudio, 0.5f);
+  }
+}
+
+void StatesManager::Tick(float d) {
+  delta = d;
+  if (curState != CharState::normal) return;
+  UpdateAnimator();
+  if (crouch == states.isCrouching) {
+    ApplyCrouchShape(states.isCrouching);
+    crouch = !crouch;
+  }
+  if (states.isInteracting) {
+    rT += delta;
+    if (rT > timeInteraction) {
+      states.isInteracting = false;
+      rT = 0;
+    }
+  }
+}
+
+void StatesManager::AITick(float d) {
+  delta = d;
+  Tick(d);
+  FixedTick(delta);
+}
+
+void StatesManager::UpdateAnimator() {
+  zn::Animator* a = anim.get();
+  if (!a) return;
+  a->SetBool(hashAnim.sprint, states.isRunning);
+  a->SetBool(hashAnim.aiming, states.isAiming);
+  a->SetBool(hashAnim.crouch, states.isCrouching);
+  a->SetBool(hashAnim.falling, isFalling);
+  if (states.isAiming) {
+    a->SetFloat(hashAnim.horizontal, inp.horizontal, 0.2f, delta);
+    a->SetFloat(hashAnim.vertical, inp.vertical, 0.2f, delta);
+  } else {
+    a->SetFloat(hashAnim.vertical, inp.moveAmount, 0.15f, delta);
+    a->SetBool(hashAnim.punch, false);
+  }
+}
+
+void StatesManager::ApplyCrouchShape(bool crouched) {
+  zn::CapsuleCollider* c = cc.get();
+  if (!c) return;
+  if (crouched) {
+    c->SetCenter(zn::Vec3(0, 0.6f, 0));
+    c->SetHeight(1.2f);
+  } else {
+    c->SetCenter(m_center);
+    c->SetHeight(m_height);
+  }
+}
+
+void StatesManager::ExplosionHit(float damage, bool fromGG, bool /*realExpl*/, bool rig) {
+  int dmg = zn::RoundHalfEven(damage);
+  if (curArmor != 0) {
+    if (curArmor < dmg) {
+      dmg -= curArmor;
+      curArmor = 0;
+    } else {
+      curArmor -= dmg;
+      dmg = 0;
+    }
+  }
+  curHealth -= dmg;
+  hitEvent.Invoke(curWeapon.id);
+  bool killed = CheckDeath(fromGG, rig);
+  if (!killed) {
+    if (scene().random().Range(0, 5) < 2) PlayAudioShot(hitAudio, 1.0f);
+    if (zn::Animator* a = anim.get()) {
+      a->SetFloat(hashAnim.damageRandom, static_cast<float>(scene().random().Range(0, 3)));
+      a->SetTrigger(hashAnim.damage);
+    }
+  }
+}
+
+bool StatesManager::CheckDeath(bool fromGG, bool /*rig*/) {
+  if (states.isDead || curHealth > 0) return false;
+  states.isDead = true;
+  if (shadow) shadow->SetActive(false);
+  if (zn::Collider* c = controllerCollider.get()) c->SetEnabled(false);
+  deathEvent.Invoke(isAI ? fromGG : false);
+  return true;
+}
+
+void StatesManager::PlayAudioShot(const std::vector<const zn::AudioClip*>& clips, float s) {
+  zn::Random& rnd = scene().random();
+  if (rnd.Range(0, 3) == 0 || clips.empty()) return;
+  zn::AudioSource* src = source.get();
+  if (!src) return;
+  static const float kPitches[3] = {0.9f, 1.0f, 1.1f};
+  src->SetPitch(kPitches[rnd.Range(0, 3)]);
+  const zn::AudioClip* clip = clips[static_cast<size_t>(rnd.Range(0, static_cast<int>(clips.size())))];
+  if (clip) src->PlayOneShot(*clip, s);
+}
+
+}  // namespace Zarnet

@@ -1,0 +1,114 @@
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "character/ControllerStats.h"
+#include "engine/core/Event.h"
+#include "engine/core/Scene.h"
+#include "weapons/RuntimeWeapon.h"
+
+namespace zn {
+class Animator;
+class AudioSource;
+class AudioClip;
+class CapsuleCollider;
+class Collider;
+class Rigidbody;
+}  // namespace zn
+
+namespace Zarnet {
+
+enum class CharState { normal = 0, onAir = 1, car = 2 };
+
+/// The one character controller shared by the player and every human-shaped character: body,
+/// movement, turning, animator parameters, crouch shape, fall damage, health and armour.
+class StatesManager : public zn::Component {
+ public:
+  struct ControllerStates {
+    bool isAiming = false, isCrouching = false, isRunning = false, isInteracting = false,
+         isDead = false;
+  };
+  struct InputVariables {
+    float horizontal = 0, vertical = 0, moveAmount = 0;
+    zn::Vec3 moveDirection{0.0f}, aimPosition{0.0f}, rotateDirection{0.0f};
+    float targetSpread = 0;
+  };
+  /// Animator parameter ids, computed once from their names.
+  struct HashContainer {
+    int vertical, horizontal, crouch, aiming, sprint, weaponType, damageRandom, damage,
+        deathRandom, death, punch, punchRandom, flame, falling;
+    HashContainer();
+  };
+
+  // Layer masks (bit n = layer n): what this character's rays hit.
+  static constexpr uint32_t kIgnorePlayerLayers =
+      ~((1u << 8) | (1u << 10) | (1u << 12) | (1u << 15) | (1u << 17) | (1u << 19) | (1u << 20));
+  static constexpr uint32_t kIgnoreEnemiesLayers =
+      ~((1u << 8) | (1u << 9) | (1u << 12) | (1u << 15) | (1u << 17) | (1u << 19) | (1u << 20));
+
+  ControllerStats stats;
+  ControllerStates states;
+  InputVariables inp;
+  HashContainer hashAnim;
+  zn::Event<zn::Transform*, zn::Transform*, bool> shootEvent;
+  zn::Event<bool> deathEvent;
+  zn::Event<int> hitEvent;
+  zn::Weak<zn::GameObject> shadow;
+  zn::Weak<zn::Animator> anim;
+  zn::Weak<zn::GameObject> activeModel;
+  zn::Weak<zn::Rigidbody> rigid;
+  zn::Weak<zn::Collider> controllerCollider;
+  zn::Weak<zn::AudioSource> source;
+  zn::Weak<zn::CapsuleCollider> cc;
+  uint32_t ignoreLayers = kIgnorePlayerLayers;
+  CharState curState = CharState::normal;
+  float delta = 0;
+  RuntimeWeapon curWeapon;
+  int startWeaponID = 0;
+  int maxHealth = 100, curHealth = 0, maxArmor = 50, curArmor = 0;
+  bool isAI = false;
+  bool crouch = false;
+  float m_height = 1.8f;
+  zn::Vec3 m_center{0, 0.9f, 0};
+  std::vector<const zn::AudioClip*> footstepAudio, hitAudio, screamAudio, deathAudio, flameAudio;
+  float rT = 0, timeInteraction = 0;
+  bool isFalling = false;
+  float fallPos = 0;
+  bool ground = false;
+  float lastFoot = 0;
+
+  /// (Re)starts the character: flags, body, capsule, animator; call before ticking.
+  void Init();
+  /// Physics-step work: ground check and fall (player), movement, turning.
+  void FixedTick(float d);
+  /// Frame work: animator parameters, crouch shape, interaction timer.
+  void Tick(float d);
+  /// Non-player characters each frame: Tick then FixedTick with the same step.
+  void AITick(float d);
+  void TakeHeal(int value) { curHealth = std::min(curHealth + value, maxHealth); }
+  void TakeArmor(int value) { curArmor = std::min(curArmor + value, maxArmor); }
+  /// Area or impact damage (falls, explosions): armour first, then health; may kill.
+  void ExplosionHit(float damage, bool fromGG, bool realExpl, bool rig);
+  /// Marks a character without health dead and raises the death event; true on the killing call.
+  bool CheckDeath(bool fromGG, bool rig);
+  /// With chance 2/3 plays one of the clips at pitch 0.9, 1 or 1.1 and volume scale s.
+  void PlayAudioShot(const std::vector<const zn::AudioClip*>& clips, float s);
+  /// Fall damage for a drop of `height` metres (0 when it is 2 m or less).
+  static int FallDamage(float height);
+
+  void OnContactEnter(const zn::Collision&) override { ground = true; }
+  void OnContactStay(const zn::Collision&) override { ground = true; }
+
+ private:
+  void GroundCheck();
+  void NormalMovement();
+  void AimingMovement();
+  void Turning();
+  void Footsteps();
+  void UpdateAnimator();
+  void ApplyCrouchShape(bool crouched);
+};
+
+}  // namespace Zarnet

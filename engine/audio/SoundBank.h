@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace zn {
+
+class AudioSystem;
+
+/// The game's sounds by name, all synthesised in code at start-up (gunshots, impacts,
+/// footsteps, engines, skids, explosions, zombies, interface, phone, sirens, music).
+/// Building is deterministic: the same samples on every run.
+class SoundBank {
+ public:
+  /// An empty bank; Build() fills one with every sound of the game.
+  SoundBank() = default;
+  /// Synthesises every sound. Main thread, at start-up (tens of milliseconds in release).
+  static SoundBank Build();
+
+  /// Adds or replaces a clip under `name`.
+  void Add(std::string name, ClipRef clip);
+  /// The clip called `name`, or nullptr when there is none.
+  ClipRef Get(std::string_view name) const;
+  /// Clips whose names start with `prefix`, in the order they were added ("zombie_groan_"
+  /// gives every groan variant).
+  std::vector<ClipRef> Variants(std::string_view prefix) const;
+  const std::vector<std::pair<std::string, ClipRef>>& all() const { return clips_; }
+  /// Uploads every clip to the audio output so no first play pays for it.
+  void Preload(AudioSystem& audio) const;
+
+ private:
+  std::vector<std::pair<std::string, ClipRef>> clips_;
+};
+
+/// Fills the bank with the sound effects (everything but music).
+void SynthesizeEffects(SoundBank& bank);
+/// Fills the bank with the music tracks "music_1", "music_2", "music_3" and "music_menu".
+void SynthesizeMusic(SoundBank& bank);
+
+}  // namespace zn

@@ -1,0 +1,60 @@
+#include "engine/input/InputSystem.h"
+
+#include <cmath>
+
+#include "engine/core/Scene.h"
+#include "engine/input/ScriptedInput.h"
+
+namespace zn {
+
+InputSystem::InputSystem() {
+  queue_.reserve(256);
+  frame_.reserve(256);
+}
+
+void InputSystem::Attach(Scene& scene) {
+  scene.SetService<InputSystem>(this);
+  scene.AddSystem(this);
+}
+
+void InputSystem::Detach(Scene& scene) {
+  if (scene.Service<InputSystem>() == this) scene.SetService<InputSystem>(nullptr);
+  scene.RemoveSystem(this);
+}
+
+void InputSystem::Queue(const InputEvent& e) { queue_.push_back(e); }
+
+void InputSystem::PumpInput(Scene& scene) {
+  int64_t frame = scene.time().frameCount;
+  state_.BeginFrame();
+  controls_.BeginFrame(frame);
+  frame_.clear();
+  if (script_) script_->EventsAt(frame, frame_);
+  frame_.insert(frame_.end(), queue_.begin(), queue_.end());
+  queue_.clear();
+  for (const InputEvent& e : frame_) state_.Apply(e);
+  if (script_) script_->ApplyNamed(frame, controls_);
+  bindings_.PublishGamepad(state_, controls_);
+}
+
+float InputSystem::GetAxis(std::string_view name) const {
+  float v = bindings_.ReadAxis(state_, name);
+  int id = controls_.Find(name);
+  if (id >= 0) {
+    float named = controls_.GetAxis(id);
+    if (std::fabs(named) > std::fabs(v)) v = named;
+  }
+  return v;
+}
+
+bool InputSystem::GetButton(std::string_view name) const {
+  return bindings_.ReadButton(state_, name, 0) == 1 || controls_.GetButton(name);
+}
+bool InputSystem::GetButtonDown(std::string_view name) const {
+  return bindings_.ReadButton(state_, name, 1) == 1 || controls_.GetButtonDown(name);
+}
+bool InputSystem::GetButtonUp(std::string_view name) const {
+  return bindings_.ReadButton(state_, name, 2) == 1 || controls_.GetButtonUp(name);
+}
+
+}  // namespace zn

@@ -1,0 +1,111 @@
+#include "engine/nav/NavMeshImpl.h"
+
+#include <DetourAlloc.h>
+#include <Recast.h>
+
+#include <cmath>
+
+namespace zn {
+
+NavMeshImpl::NavMeshImpl() : polys(kNavMaxPathPolys), straight(kNavMaxCorners * 3) {}
+
+NavMeshImpl::~NavMeshImpl() { Clear(); }
+
+void NavMeshImpl::Clear() {
+  dtFreeNavMeshQuery(query);
+  dtFreeNavMesh(mesh);
+  query = nullptr;
+  mesh = nullptr;
+  tilesX = tilesZ = 0;
+  maxPolysPerTile = 0;
+}
+
+bool NavMeshImpl::InitGrid(Vec3 gridOrigin, int countX, int countZ) {
+  Clear();
+  const unsigned cells = static_cast<unsigned>(countX) * static_cast<unsigned>(countZ);
+  const int tileBits = static_cast<int>(dtIlog2(dtNextPow2(cells > 1 ? cells : 1)));
+  // A polygon reference holds tile and polygon bits in 22 bits (the rest is the salt); keep
+  // at least 8 bits (256 polygons) per tile.
+  if (countX <= 0 || countZ <= 0 || tileBits > 14) return false;
+  const int polyBits = 22 - tileBits;
+  origin = gridOrigin;
+  tilesX = countX;
+  tilesZ = countZ;
+  maxPolysPerTile = 1 << polyBits;
+  dtNavMeshParams p;
+  p.orig[0] = origin.x;
+  p.orig[1] = origin.y;
+  p.orig[2] = origin.z;
+  p.tileWidth = settings.tileSize();
+  p.tileHeight = settings.tileSize();
+  p.maxTiles = 1 << tileBits;
+  p.maxPolys = maxPolysPerTile;
+  mesh = dtAllocNavMesh();
+  query = dtAllocNavMeshQuery();
+  if (!mesh || !query || dtStatusFailed(mesh->init(&p)) ||
+      dtStatusFailed(query->init(mesh, kNavQueryNodes))) {
+    Clear();
+    return false;
+  }
+  return true;
+}
+
+dtQueryFilter NavMeshImpl::Filter(int areaMask) {
+  dtQueryFilter f;
+  f.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffff));
+  f.setExcludeFlags(0);
+  return f;
+}
+
+void NavMeshImpl::IndexInput() {
+  const NavBuildInput& in = *input;
+  const size_t n = in.triangleCount();
+  triAreas.assign(n, RC_NULL_AREA);
+  tileTris.assign(static_cast<size_t>(tilesX) * static_cast<size_t>(tilesZ), {});
+  const float minUp = std::cos(settings.agentMaxSlope * kDeg2Rad);
+  const float tw = settings.tileSize();
+  const float border =
+      (std::ceil(settings.agentRadius / settings.cellSize) + 3.0f) * settings.cellSize;
+  for (size_t t = 0; t < n; ++t) {
+    const Vec3& a = in.vertices[in.indices[t * 3]];
+    const Vec3& b = in.vertices[in.indices[t * 3 + 1]];
+    const Vec3& c = in.vertices[in.indices[t * 3 + 2]];
+    const uint8_t area = t < in.areas.size() ? in.areas[t] : kNavAreaWalkable;
+    const Vec3 normal = SafeNormalize(glm::cross(b - a, c - a));
+    const float top = std::fmax(a.y, std::fmax(b.y, c.y));
+    if (area != kNavAreaNotWalkable && area <= kNavMaxArea && normal.y > minUp &&
+        top <= in.maxWalkableY)
+      triAreas[t] = static_cast<unsigned char>(area + 1);
+    const float minX = std::fmin(a.x, std::fmin(b.x, c.x)) - border - origin.x;
+    const float maxX = std::fmax(a.x, std::fmax(b.x, c.x)) + border - origin.x;
+    const float minZ = std::fmin(a.z, std::fmin(b.z, c.z)) - border - origin.z;
+    const float maxZ = std::fmax(a.z, std::fmax(b.z, c.z)) + border - origin.z;
+    const int x0 = ClampInt(static_cast<int>(std::floor(minX / tw)), 0, tilesX - 1);
+    const int x1 = ClampInt(static_cast<int>(std::floor(maxX / tw)), 0, tilesX - 1);
+    const int z0 = ClampInt(static_cast<int>(std::floor(minZ / tw)), 0, tilesZ - 1);
+    const int z1 = ClampInt(static_cast<int>(std::floor(maxZ / tw)), 0, tilesZ - 1);
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x)
+        tileTris[static_cast<size_t>(z * tilesX + x)].push_back(static_cast<int>(t));
+  }
+}
+
+bool NavMeshImpl::AddTileData(int tx, int tz, unsigned char* data, int size) {
+  mesh->removeTile(mesh->getTileRefAt(tx, tz, 0), nullptr, nullptr);
+  if (!data) return true;
+  if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+    dtFree(data);
+    return false;
+  }
+  return true;
+}
+
+bool NavMeshImpl::BuildAndAddTile(int tx, int tz) {
+  int size = 0;
+  const char* error = nullptr;
+  unsigned char* data = BuildNavTile(*this, tx, tz, size, error);
+  if (error) return false;
+  return AddTileData(tx, tz, data, size);
+}
+
+}  // namespace zn

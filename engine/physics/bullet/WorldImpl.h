@@ -1,0 +1,235 @@
+#pragma once
+// Bullet side of the physics world. Included only by the module's own .cpp files.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Tracked.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/QueryTypes.h"
+
+namespace zn {
+class Collider;
+class Rigidbody;
+class WheelCollider;
+class Joint;
+class GameObject;
+class PhysicsWorld;
+}  // namespace zn
+
+namespace zn::detail {
+
+inline btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 ToVec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+struct BodySlot;
+
+/// What a Bullet collision object's user pointer leads to.
+struct ObjectTag {
+  BodySlot* body = nullptr;         // a rigid body (its parts are in body->parts)
+  struct ColliderSlot* own = nullptr;  // a static collider or a trigger with its own object
+};
+
+struct ColliderSlot {
+  Collider* collider = nullptr;
+  uint64_t serial = 0;
+  std::unique_ptr<btCollisionShape> shape;
+  // Triangle data kept alive for a mesh shape.
+  std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+  std::vector<btVector3> meshVerts;
+  std::vector<int> meshIndices;
+  // Static colliders and triggers have their own collision object.
+  std::unique_ptr<btCollisionObject> object;
+  ObjectTag tag;
+  BodySlot* body = nullptr;  // the body this collider belongs to (also for its triggers)
+  int childIndex = -1;       // index among body->parts, -1 when not a part
+  uint32_t version = ~0u;    // transform version last taken
+  int layer = -1;
+  bool dirty = true;         // shape or ownership to be (re)built
+  bool inWorld = false;
+  bool queued = false;       // in the dirty list
+  Vec3 localPos{0.0f};       // relative to the body's object (parts), for the centre of mass
+  Quat localRot{1, 0, 0, 0};
+  float volume = 0.0f;
+};
+
+struct BodySlot {
+  Rigidbody* rb = nullptr;
+  uint64_t serial = 0;
+  int depth = 0;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  btEmptyShape empty;
+  btCollisionShape* shapeInUse = nullptr;
+  ObjectTag tag;
+  std::vector<ColliderSlot*> parts;     // solid colliders, in child order
+  std::vector<ColliderSlot*> triggers;  // trigger colliders riding on this body
+  std::vector<WheelCollider*> wheels;
+  Vec3 com{0.0f};  // centre of mass in the object's local space
+  uint32_t version = ~0u;
+  int layer = -1;
+  bool inWorld = false;
+  bool dirty = true;
+  bool queued = false;
+  bool kinematicMove = false;  // kinematic target set for this step
+  Vec3 preVelocity{0.0f};
+  Vec3 preAngular{0.0f};
+  Vec3 lastPos{0.0f};  // kinematic: pose before the step
+  Quat lastRot{1, 0, 0, 0};
+};
+
+struct JointSlot {
+  Joint* joint = nullptr;
+  std::unique_ptr<btTypedConstraint> constraint;
+  BodySlot* a = nullptr;
+  BodySlot* b = nullptr;
+  bool dirty = true;
+  float angleOffset = 0.0f;
+};
+
+/// One touching collider pair found in a step; a has the lower serial.
+struct PairRecord {
+  uint64_t keyA = 0, keyB = 0;
+  Weak<Collider> a, b;
+  bool trigger = false;
+  int count = 0;
+  ContactPoint points[Collision::kMaxContacts];  // normals point from b to a
+  Vec3 impulse{0.0f};                            // on a
+  Vec3 velA{0.0f}, velB{0.0f};
+};
+
+}  // namespace zn::detail
+
+namespace zn::detail {
+
+/// Ray callback that keeps the closest hit passing our layer mask and trigger rule.
+struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
+  ClosestRay() : ClosestRayResultCallback(btVector3(0, 0, 0), btVector3(0, 0, 0)) {}
+  void Reset(const btVector3& from, const btVector3& to, LayerMask mask, bool triggers,
+             const btCollisionObject* ignore) {
+    m_rayFromWorld = from;
+    m_rayToWorld = to;
+    m_closestHitFraction = 1.0f;
+    m_collisionObject = nullptr;
+    m_flags = 0;
+    m_collisionFilterGroup = -1;
+    m_collisionFilterMask = static_cast<int>(mask);
+    hitTriggers = triggers;
+    ignoreObject = ignore;
+    part = -1;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override;
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override;
+  bool hitTriggers = true;
+  const btCollisionObject* ignoreObject = nullptr;
+  int part = -1;
+};
+
+class WorldImpl {
+ public:
+  explicit WorldImpl(PhysicsWorld& world);
+  ~WorldImpl();
+
+  // --- membership ---
+  void AddCollider(Collider* c);
+  void RemoveCollider(Collider* c);
+  void ColliderChanged(Collider* c);
+  void AddBody(Rigidbody* rb);
+  void RemoveBody(Rigidbody* rb);
+  /// Structure of a body changed (mass, centre, kinematic, constraints, layer, ...).
+  void BodyChanged(Rigidbody* rb);
+  void AddWheel(WheelCollider* w);
+  void RemoveWheel(WheelCollider* w);
+  void AddJoint(Joint* j);
+  void RemoveJoint(Joint* j);
+  void JointChanged(Joint* j);
+  /// Builds whatever changed since the last call.
+  void Flush();
+  /// Applies transforms moved by game code.
+  void SyncIn(float dt);
+  void Step(float dt);
+  void DetachAll();
+
+  // --- queries ---
+  bool Raycast(Vec3 origin, Vec3 dir, float maxDist, RaycastHit& hit, LayerMask mask,
+               bool triggers, const btCollisionObject* ignore = nullptr);
+  int RaycastAll(Vec3 origin, Vec3 dir, float maxDist, RaycastHit* hits, int capacity,
+                 LayerMask mask, bool triggers);
+  bool SphereCast(Vec3 origin, float radius, Vec3 dir, float maxDist, RaycastHit& hit,
+                  LayerMask mask, bool triggers);
+  int SphereCastAll(Vec3 origin, float radius, Vec3 dir, float maxDist, RaycastHit* hits,
+                    int capacity, LayerMask mask, bool triggers);
+  int OverlapSphere(Vec3 centre, float radius, Collider** out, int capacity, LayerMask mask,
+                    bool triggers);
+
+  ColliderSlot* Resolve(const btCollisionObject* o, int childIndex) const;
+  void FillHit(ColliderSlot* s, RaycastHit& hit) const;
+  void ApplyFilter(BodySlot& b);
+  void ApplyFilter(ColliderSlot& c);
+  bool Visible(const btCollisionObject* o, LayerMask mask, bool triggers) const;
+
+  PhysicsWorld& world;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dynamics;
+
+  std::vector<std::unique_ptr<ColliderSlot>> colliders;
+  std::vector<std::unique_ptr<BodySlot>> bodies;  // parents before children
+  std::vector<WheelCollider*> wheels;
+  std::vector<std::unique_ptr<JointSlot>> joints;
+  std::vector<ColliderSlot*> dirtyColliders;
+  std::vector<BodySlot*> dirtyBodies;
+  std::vector<Collider*> scratchColliders;
+  bool jointsDirty = false;
+  bool wheelsDirty = false;
+  bool bodiesUnsorted = false;
+  bool pending = false;  // something waits for Flush
+  uint64_t nextSerial = 1;
+
+  // contacts
+  std::vector<PairRecord> pairs, prevPairs;
+  struct Event {
+    int kind;  // 0 enter, 1 stay, 2 exit
+    bool fromPrev;
+    int index;
+  };
+  std::vector<Event> events;
+
+  // queries
+  ClosestRay closestRay;
+  btSphereShape querySphere{1.0f};
+  btCollisionObject queryObject;
+
+ private:
+  void BuildShape(ColliderSlot& s);
+  void ResolveOwner(ColliderSlot& s);
+  void DetachFromBody(ColliderSlot& s);
+  void RebuildBody(BodySlot& b);
+  void RemoveOwnObject(ColliderSlot& s);
+  void PlaceOwnObject(ColliderSlot& s);
+  void SortBodies();
+  void BuildJoint(JointSlot& j);
+  void DestroyJoint(JointSlot& j);
+  void SyncOut(float dt);
+  void UpdateWheels(float dt);
+  void CollectPairs();
+  void Dispatch();
+  void QueueCollider(ColliderSlot& s);
+  void QueueBody(BodySlot& b);
+  BodySlot* FindOwnerBody(Collider* c) const;
+  void PoseOf(ColliderSlot& s, Vec3& pos, Quat& rot) const;
+};
+
+/// Helpers shared by the world's .cpp files.
+Vec3 BodyPosition(const BodySlot& b);
+Quat BodyRotation(const BodySlot& b);
+bool Finite(Vec3 v);
+
+}  // namespace zn::detail

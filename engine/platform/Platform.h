@@ -1,0 +1,73 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/SceneSystem.h"
+#include "engine/input/InputEvent.h"
+#include "engine/render/Renderer.h"
+
+namespace zn {
+
+struct PlatformOptions {
+  std::string title = "Zarnet";
+  int width = 1280;
+  int height = 720;
+  /// No window and no GL at all.
+  bool headless = false;
+  /// Skip the window: EGL surfaceless context rendering into a framebuffer object.
+  bool offscreen = false;
+  bool vsync = true;
+  bool fullscreen = false;
+};
+
+/// Window + GL context + event pump. Open falls back window → offscreen → headless, logging
+/// one line naming what is missing at each step. As a scene system it pumps window events in
+/// the input phase.
+class Platform : public SceneSystem {
+ public:
+  enum class Mode { Headless, Offscreen, Window };
+
+  Platform();
+  ~Platform() override;
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  /// Opens the best of window, offscreen, headless that works. Call once.
+  Mode Open(const PlatformOptions& options);
+  Mode mode() const { return mode_; }
+  /// GL lookup for Renderer::InitGpu; nullptr headless.
+  GlProcLoader glLoader() const;
+  /// True when the context is OpenGL ES rather than desktop core.
+  bool gles() const { return gles_; }
+  /// Drawable size in pixels (the offscreen size when there is no window).
+  int width() const;
+  int height() const;
+
+  /// Where converted events go (the input module); Quit is also handled here.
+  void SetEventSink(std::function<void(const InputEvent&)> sink) { sink_ = std::move(sink); }
+  /// Reads every pending window event. Harmless headless/offscreen.
+  void PumpEvents();
+  void PumpInput(Scene&) override { PumpEvents(); }
+  /// The window was closed (or SIGINT).
+  bool quitRequested() const { return quit_; }
+  /// True while the window has lost focus (the game should not advance).
+  bool paused() const { return paused_; }
+  void SetFullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
+  void SetVsync(bool on);
+  /// Shows the frame (window swap); no-op otherwise.
+  void Present();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::function<void(const InputEvent&)> sink_;
+  Mode mode_ = Mode::Headless;
+  bool gles_ = false;
+  bool quit_ = false;
+  bool paused_ = false;
+  bool fullscreen_ = false;
+};
+
+}  // namespace zn

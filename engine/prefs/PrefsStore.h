@@ -1,0 +1,99 @@
+#pragma once
+#include <functional>
+#include <set>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+
+namespace zn {
+
+class PrefsDatabase;
+class PrefsLock;
+
+/// How opening the store went.
+enum class PrefsOpenStatus {
+  Opened,      ///< an existing store was read
+  Created,     ///< no store was there (or it was empty): a fresh one was made
+  Recovered,   ///< the file was not a readable store: moved aside, a fresh one was made
+  Held,        ///< another running copy of the game holds it: nothing was read or touched
+  MemoryOnly,  ///< the disk could not be written (or no path): playing from memory, retrying on writes
+};
+
+/// The persistent preferences: integers, floats and strings by key, in one SQLite file.
+/// Reads come from a cache loaded at open; every write is committed to disk before it returns
+/// (or, when the disk fails, kept in memory and retried on the next write).
+/// Main thread only. One store per file per machine: a second opener gets `Held`.
+class PrefsStore {
+ public:
+  /// Opens or creates the store at path (parent folders are made); an empty path keeps
+  /// everything in memory. Never throws; check status().
+  explicit PrefsStore(std::string path);
+  ~PrefsStore();
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  /// What opening did. With `Held` the caller should print StatusLine() and quit.
+  PrefsOpenStatus status() const { return status_; }
+  /// One line describing a `Held`, `Recovered` or `MemoryOnly` open (empty otherwise).
+  const std::string& StatusLine() const { return statusLine_; }
+  /// The file path given at construction.
+  const std::string& path() const { return path_; }
+  /// True when every write so far has reached the disk.
+  bool Persisted() const;
+
+  /// Stores an integer under key (replacing any value of any type). Returns Persisted().
+  bool SetInt(std::string_view key, int value);
+  /// Stores a float under key. Returns Persisted().
+  bool SetFloat(std::string_view key, float value);
+  /// Stores a string under key (any bytes). Returns Persisted().
+  bool SetString(std::string_view key, std::string_view value);
+
+  /// The integer under key; `fallback` when missing or not an integer.
+  int GetInt(std::string_view key, int fallback = 0) const;
+  /// The float under key; `fallback` when missing or not a float.
+  float GetFloat(std::string_view key, float fallback = 0.0f) const;
+  /// The string under key; `fallback` when missing or not a string.
+  std::string GetString(std::string_view key, std::string_view fallback = {}) const;
+
+  /// True when key holds a value of any type.
+  bool HasKey(std::string_view key) const;
+  /// Removes key (no-op when missing). Returns Persisted().
+  bool DeleteKey(std::string_view key);
+  /// Removes every key. Returns Persisted().
+  bool DeleteAll();
+  /// Number of keys held.
+  size_t Count() const { return cache_.size(); }
+
+ private:
+  using Value = std::variant<int, float, std::string>;
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using Cache = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+
+  void Open();
+  void OpenDatabase(bool retrying);
+  bool Write(std::string_view key, Value value);
+  bool Persist(std::string_view key, const Value* value);
+  bool WriteThrough(std::string_view key, const Value* value);
+  bool Retry();
+  bool FlushPending();
+  void NoteDiskFailure(const std::string& what);
+  void NoteDiskRecovered();
+
+  std::string path_;
+  PrefsOpenStatus status_ = PrefsOpenStatus::MemoryOnly;
+  std::string statusLine_;
+  Cache cache_;
+  std::unique_ptr<PrefsLock> lock_;
+  std::unique_ptr<PrefsDatabase> db_;
+  bool loadedFromDisk_ = false;  // the cache reflects what the file held at open
+  bool diskFailing_ = false;     // writes are being held in memory
+  bool pendingClearAll_ = false;
+  std::set<std::string, std::less<>> pending_;  // keys changed while the disk failed
+};
+
+}  // namespace zn

@@ -1,0 +1,60 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/render/Ray.h"
+
+namespace zn {
+
+struct RenderTexture;
+
+/// Looks along its transform's forward (+Z) with +Y up; left-handed projection.
+/// Screen points are pixels of its target (window or texture) with the origin top-left.
+class Camera : public Component {
+ public:
+  enum class Clear { Sky, SolidColor, DepthOnly, Nothing };
+
+  /// Vertical field of view in degrees (1–179).
+  float fieldOfView = 60.0f;
+  float nearClip = 0.3f;
+  float farClip = 1000.0f;
+  /// Bit n set: objects on layer n are drawn.
+  uint32_t cullingMask = 0xffffffffu;
+  /// Order: lower depth renders first (later cameras draw over earlier ones).
+  float depth = 0.0f;
+  /// Part of the target as fractions (x, y from top-left, width, height).
+  Vec4 viewport{0, 0, 1, 1};
+  /// Render into this texture instead of the screen (not owned; must outlive the camera's use).
+  RenderTexture* targetTexture = nullptr;
+  Clear clear = Clear::Sky;
+  Vec4 clearColor{0.2f, 0.3f, 0.4f, 1.0f};
+  /// Per-layer culling distance in metres; 0 means farClip.
+  std::array<float, 32> layerCullDistances{};
+
+  /// Renders this camera in the next render phase even if it is disabled (once).
+  void RenderOnce() { renderOnce_ = true; }
+  bool renderOncePending() const { return renderOnce_; }
+
+  /// Target size in pixels (set by the renderer each frame; 1280×720 until then).
+  Vec2 pixelSize() const { return pixelSize_; }
+  /// Width / height of the viewport.
+  float aspect() const;
+  /// World → view (camera at origin looking down +Z).
+  Mat4 viewMatrix() const;
+  /// View → clip, left-handed, depth −1..1.
+  Mat4 projectionMatrix() const;
+  /// The ray from the camera through a screen pixel (origin on the near plane).
+  Ray ScreenPointToRay(Vec2 pixel) const;
+  /// Screen pixel (x, y, origin top-left) and z = distance in front of the camera in metres
+  /// (negative behind it).
+  Vec3 WorldToScreenPoint(Vec3 world) const;
+
+ private:
+  friend class Renderer;
+  Vec2 pixelSize_{1280, 720};
+  bool renderOnce_ = false;
+};
+
+}  // namespace zn

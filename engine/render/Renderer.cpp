@@ -1,0 +1,192 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LensFlare.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderLists.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/gl/RendererGpu.h"
+
+namespace zn {
+namespace {
+
+using Planes = std::array<Vec4, 6>;
+
+// Frustum planes (inside: dot(plane.xyz, p) + plane.w ≥ 0) from a clip matrix, depth −1..1.
+Planes FrustumPlanes(const Mat4& m) {
+  auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+  Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+  Planes p = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+  for (auto& q : p) q /= glm::length(Vec3(q));
+  return p;
+}
+
+bool BoxInFrustum(const Planes& planes, const Bounds& b) {
+  for (const Vec4& p : planes) {
+    Vec3 far(p.x >= 0 ? b.max.x : b.min.x, p.y >= 0 ? b.max.y : b.min.y, p.z >= 0 ? b.max.z : b.min.z);
+    if (glm::dot(Vec3(p), far) + p.w < 0.0f) return false;
+  }
+  return true;
+}
+
+// Distance from p to the nearest point of the box (0 inside).
+float DistanceToBox(Vec3 p, const Bounds& b) { return glm::length(p - glm::clamp(p, b.min, b.max)); }
+
+Bounds PointBounds(Vec3 c, float r) {
+  Bounds b;
+  b.min = c - Vec3(r);
+  b.max = c + Vec3(r);
+  return b;
+}
+
+}  // namespace
+
+Renderer::Renderer(Scene& scene) : scene_(scene), lists_(std::make_unique<RenderLists>()) {
+  scene_.SetService<Renderer>(this);
+  scene_.AddSystem(this);
+}
+
+Renderer::~Renderer() {
+  scene_.RemoveSystem(this);
+  if (scene_.Service<Renderer>() == this) scene_.SetService<Renderer>(nullptr);
+}
+
+bool Renderer::hasGpu() const { return gpu_ != nullptr; }
+
+Renderer::GpuResult Renderer::InitGpu(GlProcLoader loader, bool gles, std::string& error) {
+  auto gpu = std::make_unique<Gpu>();
+  GpuResult r = gpu->Init(loader, gles, error);
+  if (r == GpuResult::Ok) gpu_ = std::move(gpu);
+  return r;
+}
+
+void Renderer::SetOutputSize(int width, int height) {
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+}
+
+bool Renderer::ReadPixels(Image& out) { return gpu_ && gpu_->ReadMain(out); }
+
+void Renderer::Collect(Scene& scene) {
+  RenderLists& L = *lists_;
+  L.Clear();
+  for (const auto& obj : scene.objects()) {
+    const bool active = obj->activeInHierarchy() && !obj->pendingRemoval();
+    for (const auto& comp : obj->components()) {
+      Component* c = comp.get();
+      if (auto* r = dynamic_cast<Renderable*>(c)) {
+        r->visible_ = false;
+        if (!active || !r->enabled()) continue;
+        if (auto* m = dynamic_cast<MeshRenderer*>(r)) {
+          if (!m->mesh) continue;
+          const Mat4& w = obj->transform().localToWorld();
+          m->worldBounds_ = m->mesh->bounds.Transformed(w);
+          L.meshes.push_back(m);
+          L.meshMatrices.push_back(w);
+        } else if (auto* s = dynamic_cast<SpriteRenderer*>(r)) {
+          Vec3 scale = obj->transform().lossyScale();
+          float ext = 0.5f * std::max(s->size.x, s->size.y) * std::max({scale.x, scale.y, scale.z});
+          s->worldBounds_ = PointBounds(obj->transform().position(), ext);
+          L.sprites.push_back(s);
+        } else if (auto* p = dynamic_cast<ParticleSystem*>(r)) {
+          Bounds b;
+          const bool local = p->simulationSpace == ParticleSystem::Space::Local;
+          for (int i = 0; i < p->particleCount(); ++i) {
+            const auto& q = p->particles()[i];
+            Vec3 pos = local ? obj->transform().TransformPoint(q.position) : q.position;
+            b.Encapsulate(PointBounds(pos, q.size * 0.5f));
+          }
+          p->worldBounds_ = b;
+          if (!b.empty()) L.particles.push_back(p);
+        } else if (auto* l = dynamic_cast<LineRenderer*>(r)) {
+          Bounds b;
+          float wmax = std::max(l->startWidth, l->endWidth) * 0.5f;
+          for (Vec3 q : l->positions)
+            b.Encapsulate(PointBounds(l->useWorldSpace ? q : obj->transform().TransformPoint(q), wmax));
+          l->worldBounds_ = b;
+          if (l->positions.size() >= 2) L.lines.push_back(l);
+        } else if (auto* t = dynamic_cast<TextMesh*>(r)) {
+          float ext = t->characterSize * (0.5f + 0.35f * static_cast<float>(t->text.size()));
+          t->worldBounds_ = PointBounds(obj->transform().position(), ext);
+          if (!t->text.empty()) L.texts.push_back(t);
+        }
+      } else if (auto* cam = dynamic_cast<Camera*>(c)) {
+        if (active && (cam->enabled() || cam->renderOnce_)) L.cameras.push_back(cam);
+        else cam->renderOnce_ = false;  // an inactive object cannot render
+      } else if (auto* light = dynamic_cast<Light*>(c)) {
+        if (active && light->enabled()) L.lights.push_back(light);
+      } else if (auto* flare = dynamic_cast<LensFlare*>(c)) {
+        if (active && flare->enabled()) L.flares.push_back(flare);
+      }
+    }
+  }
+  std::stable_sort(L.cameras.begin(), L.cameras.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+}
+
+void Renderer::ComputeVisibility() {
+  RenderLists& L = *lists_;
+  const float distScale = GetQualityLevel(settings_.qualityLevel).renderDistanceScale;
+  const bool wantLists = gpu_ != nullptr;
+  if (L.views.size() < L.cameras.size()) L.views.resize(L.cameras.size());
+  for (Camera* cam : L.cameras) {
+    CameraView& v = L.views[L.viewCount++];
+    v.camera = cam;
+    v.enabled = cam->enabled();
+    cam->renderOnce_ = false;
+    v.target = cam->targetTexture;
+    v.width = v.target ? v.target->width() : width_;
+    v.height = v.target ? v.target->height() : height_;
+    cam->pixelSize_ = Vec2(static_cast<float>(v.width), static_cast<float>(v.height));
+    v.view = cam->viewMatrix();
+    v.proj = cam->projectionMatrix();
+    v.viewProj = v.proj * v.view;
+    v.position = cam->transform().position();
+    for (auto* list : {&v.meshes, &v.sprites, &v.particles, &v.lines, &v.texts}) list->clear();
+    const Planes planes = FrustumPlanes(v.viewProj);
+    const float far = cam->farClip * distScale;
+    auto sees = [&](Renderable* r) {
+      int layer = r->gameObject().layer();
+      if (!(cam->cullingMask & (1u << layer))) return false;
+      float d = DistanceToBox(v.position, r->worldBounds_);
+      float layerDist = cam->layerCullDistances[static_cast<size_t>(layer)];
+      if (d > far || (layerDist > 0.0f && d > layerDist * distScale)) return false;
+      return BoxInFrustum(planes, r->worldBounds_);
+    };
+    auto test = [&](auto& items, std::vector<uint32_t>& out) {
+      for (size_t i = 0; i < items.size(); ++i) {
+        if (!sees(items[i])) continue;
+        if (v.enabled) items[i]->visible_ = true;
+        if (wantLists) out.push_back(static_cast<uint32_t>(i));
+      }
+    };
+    test(L.meshes, v.meshes);
+    test(L.sprites, v.sprites);
+    test(L.particles, v.particles);
+    test(L.lines, v.lines);
+    test(L.texts, v.texts);
+  }
+}
+
+void Renderer::Render(Scene& scene) {
+  Collect(scene);
+  ComputeVisibility();
+  drawCalls_ = 0;
+  triangles_ = 0;
+  if (!gpu_) return;
+  gpu_->DrawFrame(scene, *lists_, settings_, width_, height_, batching, presentToWindow_);
+  drawCalls_ = gpu_->drawCalls;
+  triangles_ = gpu_->triangles;
+}
+
+}  // namespace zn

@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/SceneSystem.h"
+#include "engine/render/RenderSettings.h"
+
+namespace zn {
+
+class Scene;
+struct Image;
+struct RenderLists;
+
+/// The platform's GL function lookup (SDL_GL_GetProcAddress, eglGetProcAddress).
+using GlProcLoader = void* (*)(const char* name);
+
+/// Draws the scene's cameras, then the scene's DrawList2D service (the UI) on top. Without a
+/// GPU it only computes visibility. Registers itself as the scene's Renderer service and as a
+/// scene system; destroy it before the scene and before the GL context goes.
+class Renderer : public SceneSystem {
+ public:
+  enum class GpuResult { Ok, Unsupported, ShaderError };
+
+  explicit Renderer(Scene& scene);
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// Loads GL through `loader` (context current on this thread) and builds shaders.
+  /// Unsupported: a needed function or feature is missing (error names it); ShaderError: a
+  /// shader failed to compile or link (error holds its log). Either way it stays headless.
+  GpuResult InitGpu(GlProcLoader loader, bool gles, std::string& error);
+  bool hasGpu() const;
+  /// Size of the screen image in pixels (window drawable or offscreen), ≥ 1.
+  void SetOutputSize(int width, int height);
+  int outputWidth() const { return width_; }
+  int outputHeight() const { return height_; }
+  /// After drawing, copy the picture to the window's framebuffer (off: offscreen only).
+  void SetPresentToWindow(bool on) { presentToWindow_ = on; }
+
+  RenderSettings& settings() { return settings_; }
+  const RenderSettings& settings() const { return settings_; }
+  /// Off: every object gets its own draw call (measurement of what instancing saves).
+  bool batching = true;
+
+  /// Frame step 5: visibility for every renderer, then (with a GPU) drawing.
+  void Render(Scene& scene) override;
+  /// The last rendered screen picture (rows top to bottom); false without a GPU.
+  bool ReadPixels(Image& out);
+
+  /// Draw calls and triangles of the last render phase.
+  int drawCalls() const { return drawCalls_; }
+  int64_t triangles() const { return triangles_; }
+
+ private:
+  struct Gpu;
+  void Collect(Scene& scene);
+  void ComputeVisibility();
+  Scene& scene_;
+  std::unique_ptr<RenderLists> lists_;
+  std::unique_ptr<Gpu> gpu_;
+  RenderSettings settings_;
+  int width_ = 1280, height_ = 720;
+  bool presentToWindow_ = false;
+  int drawCalls_ = 0;
+  int64_t triangles_ = 0;
+};
+
+}  // namespace zn

@@ -1,0 +1,124 @@
+#pragma once
+// The GL side of the Renderer (backend-only header).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Image.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderLists.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/gl/GlApi.h"
+#include "engine/render/gl/GlProgram.h"
+
+namespace zn {
+
+struct Material;
+
+struct Renderer::Gpu {
+  Gpu() = default;
+  ~Gpu();
+
+  Renderer::GpuResult Init(GlProcLoader loader, bool gles, std::string& error);
+  void DrawFrame(Scene& scene, RenderLists& lists, const RenderSettings& settings, int width,
+                 int height, bool batching, bool present);
+  bool ReadMain(Image& out);
+
+  int drawCalls = 0;
+  int64_t triangles = 0;
+
+ private:
+  struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int w = 0, h = 0;
+  };
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    uint32_t version = 0;
+    std::weak_ptr<Mesh> owner;
+  };
+  struct GpuTexture {
+    GLuint id = 0;
+    uint32_t version = 0;
+    int w = 0, h = 0;
+  };
+  struct Instance {
+    Mat4 model;
+    Vec4 color;
+  };
+  struct SpriteVertex {
+    Vec3 pos;
+    Vec2 uv;
+    Vec4 color;
+  };
+  struct SpriteBatch {
+    const Image* image;
+    bool additive;
+    uint32_t first, count;  // vertices
+  };
+  struct OverlayVertex {
+    Vec2 pos;
+    Vec2 uv;
+    Vec4 color;
+  };
+  struct DrawItem {
+    uint64_t meshId;
+    const Material* material;
+    bool receiveShadows;
+    uint32_t index;  // into lists.meshes
+    float distance;  // transparent sorting
+  };
+  struct Sun {
+    bool present = false, shadows = false;
+    Vec3 dir{0, -1, 0}, color{0.0f};
+    float strength = 0.0f;
+    Mat4 lightViewProj{1.0f};
+    float texelWorld = 0.0f;
+  };
+
+  void EnsureTarget(Target& t, int w, int h);
+  void FreeTarget(Target& t);
+  GpuMesh* GetMesh(const MeshHandle& mesh);
+  GLuint GetTexture(const Image* image);
+  void BindInstances(GpuMesh& m, size_t firstInstance);
+  void UploadInstances();
+  void FindSun(const RenderLists& L, const RenderSettings& s);
+  void ShadowPass(const RenderLists& L, const CameraView& mainView, const RenderSettings& s);
+  void DrawView(Scene& scene, RenderLists& L, CameraView& v, const RenderSettings& s, bool batching);
+  void DrawSky(const CameraView& v, const RenderSettings& s);
+  void SetLitUniforms(const RenderLists& L, const CameraView& v, const RenderSettings& s);
+  void DrawMeshes(RenderLists& L, CameraView& v, bool transparent, bool batching);
+  void DrawSprites(RenderLists& L, CameraView& v, const RenderSettings& s);
+  void DrawFlares(const RenderLists& L, const CameraView& v, const RenderSettings& s);
+  void DrawOverlay(Scene& scene, int width, int height);
+  void ReadTarget(const Target& t, Image& out);
+  void SetFog(const gl::GlProgram& p, const RenderSettings& s, Vec3 camPos);
+  void AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec4 color, const Image* image, bool additive,
+               Vec2 uvMin = Vec2(0), Vec2 uvMax = Vec2(1));
+
+  bool gles_ = false;
+  bool batching_ = true;
+  gl::GlProgram lit_, depth_, sky_, sprite_, overlay_;
+  GLuint emptyVao_ = 0, instanceVbo_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
+  GLuint overlayVao_ = 0, overlayVbo_ = 0, overlayIbo_ = 0;
+  GLuint white_ = 0, shadowTex_ = 0, shadowFbo_ = 0;
+  int shadowRes_ = 0;
+  Image dot_;
+  Target main_;
+  std::unordered_map<const RenderTexture*, Target> textureTargets_;
+  std::unordered_map<uint64_t, GpuMesh> meshes_;
+  std::unordered_map<const Image*, GpuTexture> textures_;
+  std::vector<Instance> instances_;
+  std::vector<DrawItem> items_;
+  std::vector<SpriteVertex> spriteVerts_;
+  std::vector<SpriteBatch> spriteBatches_;
+  std::vector<OverlayVertex> overlayVerts_;
+  std::vector<char> textScratch_;
+  Sun sun_;
+  uint64_t frame_ = 0;
+};
+
+}  // namespace zn

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <random>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/PrefsStore.h"
+#include "tests/prefs/TempDir.h"
+
+namespace zn {
+namespace {
+
+// A real store with enough rows to span many pages, closed cleanly.
+std::string MakeFullStore(const std::string& path) {
+  {
+    PrefsStore store(path);
+    for (int i = 0; i < 400; ++i) store.SetString("key" + std::to_string(i), std::string(120, 'a' + i % 26));
+  }
+  return test::ReadAll(path);
+}
+
+void MakeForeignDatabase(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+struct CorruptCase {
+  const char* name;
+  // Leaves an unreadable store at path.
+  void (*make)(const std::string& path);
+};
+
+const CorruptCase kCorruptCases[] = {
+    {"garbage bytes",
+     [](const std::string& p) {
+       std::mt19937 rng(7);
+       std::string bytes(16384, '\0');
+       for (char& c : bytes) c = static_cast<char>(rng());
+       test::WriteAll(p, bytes);
+     }},
+    {"text file", [](const std::string& p) { test::WriteAll(p, "money=250\nhealth=100\n"); }},
+    {"truncated to half",
+     [](const std::string& p) {
+       const std::string full = MakeFullStore(p);
+       test::WriteAll(p, full.substr(0, full.size() / 2));
+     }},
+    {"truncated inside the header",
+     [](const std::string& p) {
+       const std::string full = MakeFullStore(p);
+       test::WriteAll(p, full.substr(0, 60));
+     }},
+    {"page overwritten",
+     [](const std::string& p) {
+       std::string full = MakeFullStore(p);
+       for (size_t i = 4096 * 2; i < 4096 * 3 && i < full.size(); ++i) full[i] = static_cast<char>(0xA5);
+       test::WriteAll(p, full);
+     }},
+    {"another program's database",
+     [](const std::string& p) {
+       MakeForeignDatabase(p, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('x', 1);");
+     }},
+    {"table of the right name with other columns",
+     [](const std::string& p) { MakeForeignDatabase(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value);"); }},
+    {"garbage with write-ahead log",
+     [](const std::string& p) {
+       test::WriteAll(p, std::string(8192, 'Z'));
+       test::WriteAll(p + "-wal", std::string(4096, 'W'));
+     }},
+};
+
+class CorruptStoreTest : public ::testing::TestWithParam<CorruptCase> {};
+
+TEST_P(CorruptStoreTest, IsMovedAsideAndPlayStartsFresh) {
+  test::TempDir dir;
+  const std::string path = dir.File("prefs.sqlite");
+  GetParam().make(path);
+  const std::string before = test::ReadAll(path);
+  const bool hadWal = std::filesystem::exists(path + "-wal");
+  const std::string walBefore = hadWal ? test::ReadAll(path + "-wal") : "";
+
+  {
+    LogCapture log;
+    PrefsStore store(path);
+    EXPECT_EQ(store.status(), PrefsOpenStatus::Recovered);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("moved it to " + path + ".corrupt-"), std::string::npos) << log.Lines()[0];
+    EXPECT_EQ(store.StatusLine(), log.Lines()[0]);
+    EXPECT_EQ(store.Count(), 0u);
+    EXPECT_EQ(store.GetInt("health", 100), 100);
+    EXPECT_TRUE(store.SetInt("money", 250));
+  }
+
+  const auto moved = dir.Entries("prefs.sqlite.corrupt-");
+  ASSERT_EQ(moved.size(), hadWal ? 2u : 1u);
+  std::string mainCopy;
+  for (const auto& n : moved)
+    if (n.find("-wal") == std::string::npos) mainCopy = n;
+  EXPECT_EQ(test::ReadAll(dir.File(mainCopy)), before) << "the bad file is kept byte for byte";
+  if (hadWal) {
+    EXPECT_EQ(test::ReadAll(dir.File(mainCopy + "-wal")), walBefore);
+  }
+
+  LogCapture log;
+  PrefsStore reopened(path);
+  EXPECT_EQ(reopened.status(), PrefsOpenStatus::Opened);
+  EXPECT_EQ(reopened.GetInt("money"), 250);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CorruptStoreTest, ::testing::ValuesIn(kCorruptCases),
+                         [](const auto& info) {
+                           std::string n;
+                           for (const char* c = info.param.name; *c; ++c) n += std::isalnum(*c) ? *c : '_';
+                           return n;
+                         });
+
+TEST(CorruptStore, RepeatedRecoveriesNeverOverwriteEarlierCopies) {
+  test::TempDir dir;
+  const std::string path = dir.File("prefs.sqlite");
+  for (int i = 0; i < 3; ++i) {
+    test::WriteAll(path, "bad " + std::to_string(i));
+    LogCapture log;
+    PrefsStore store(path);
+    EXPECT_EQ(store.status(), PrefsOpenStatus::Recovered);
+  }
+  const auto moved = dir.Entries("prefs.sqlite.corrupt-");
+  ASSERT_EQ(moved.size(), 3u);
+  std::set<std::string> contents;
+  for (const auto& n : moved) contents.insert(test::ReadAll(dir.File(n)));
+  EXPECT_EQ(contents, (std::set<std::string>{"bad 0", "bad 1", "bad 2"}));
+}
+
+TEST(CorruptStore, EmptyFileIsAFreshStoreNotACorruptOne) {
+  test::TempDir dir;
+  const std::string path = dir.File("prefs.sqlite");
+  test::WriteAll(path, "");
+  PrefsStore store(path);
+  EXPECT_EQ(store.status(), PrefsOpenStatus::Created);
+  EXPECT_TRUE(dir.Entries("prefs.sqlite.corrupt-").empty());
+}
+
+TEST(DiskFailure, UnwritablePlaceKeepsPlayingFromMemoryAndRetries) {
+  test::TempDir dir;
+  const std::string folder = dir.File("data");
+  test::WriteAll(folder, "a file where the folder should be");
+  const std::string path = folder + "/prefs.sqlite";
+
+  LogCapture log;
+  auto store = std::make_unique<PrefsStore>(path);
+  EXPECT_EQ(store->status(), PrefsOpenStatus::MemoryOnly);
+  EXPECT_FALSE(store->SetInt("money", 5));
+  EXPECT_FALSE(store->SetString("name", "GG"));
+  EXPECT_EQ(store->GetInt("money"), 5);
+  EXPECT_EQ(store->GetString("name"), "GG");
+  EXPECT_EQ(log.Count("cannot save to " + path), 1) << "logged once, not on every write";
+  EXPECT_EQ(log.Lines().size(), 1u);
+
+  std::filesystem::remove(folder);
+  std::filesystem::create_directory(folder);
+  EXPECT_TRUE(store->SetInt("health", 80)) << "the next write retries and succeeds";
+  EXPECT_TRUE(store->Persisted());
+  EXPECT_EQ(log.Count("saving to " + path + " again"), 1);
+  EXPECT_TRUE(store->DeleteKey("name"));
+  EXPECT_EQ(PrefsStore(path).status(), PrefsOpenStatus::Held) << "the retry took the lock too";
+
+  store.reset();
+  PrefsStore reopened(path);
+  EXPECT_EQ(reopened.GetInt("money"), 5) << "writes held in memory were saved by the retry";
+  EXPECT_EQ(reopened.GetInt("health"), 80);
+  EXPECT_FALSE(reopened.HasKey("name"));
+}
+
+// Runs body in a child process and returns its exit status (0 = every check held).
+template <typename Body>
+int InChild(Body body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int code = body();
+    std::fflush(nullptr);
+    ::_exit(code);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+TEST(DiskFailure, FullDiskKeepsChangesInMemoryUntilWritesWorkAgain) {
+  test::TempDir dir;
+  const std::string path = dir.File("prefs.sqlite");
+  // The file-size limit makes every write to the disk fail, as a full disk does.
+  const int code = InChild([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    PrefsStore store(path);
+    if (!store.SetInt("before", 1)) return 1;
+    rlimit lim{};
+    ::getrlimit(RLIMIT_FSIZE, &lim);
+    const rlim_t soft = lim.rlim_cur;
+    lim.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    int failures = 0;
+    {
+      LogCapture log;
+      failures += store.SetInt("during", 2) ? 0 : 1;
+      failures += store.SetString("big", std::string(100000, 'x')) ? 0 : 1;
+      failures += store.DeleteKey("before") ? 0 : 1;
+      if (failures != 3) return 2;
+      if (store.GetInt("during") != 2 || store.GetString("big").size() != 100000 || store.HasKey("before")) return 3;
+      if (log.Count("cannot save to") != 1) return 4;
+      lim.rlim_cur = soft;
+      ::setrlimit(RLIMIT_FSIZE, &lim);
+      if (!store.SetInt("after", 3)) return 5;
+      if (log.Count("again") != 1) return 6;
+    }
+    return 0;
+  });
+  ASSERT_EQ(code, 0);
+  PrefsStore store(path);
+  EXPECT_EQ(store.status(), PrefsOpenStatus::Opened);
+  EXPECT_EQ(store.GetInt("during"), 2);
+  EXPECT_EQ(store.GetString("big").size(), 100000u);
+  EXPECT_FALSE(store.HasKey("before"));
+  EXPECT_EQ(store.GetInt("after"), 3);
+}
+
+TEST(DiskFailure, ReadOnlyFileIsReadAndWritesWaitInMemory) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files anyway";
+  test::TempDir dir;
+  const std::string path = dir.File("prefs.sqlite");
+  { PrefsStore(path).SetInt("money", 70); }
+  namespace fs = std::filesystem;
+  fs::permissions(path, fs::perms::owner_read);
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  {
+    LogCapture log;
+    PrefsStore store(path);
+    EXPECT_EQ(store.status(), PrefsOpenStatus::MemoryOnly);
+    EXPECT_EQ(store.GetInt("money"), 70);
+    EXPECT_FALSE(store.SetInt("money", 71));
+    EXPECT_EQ(store.GetInt("money"), 71);
+    EXPECT_EQ(log.Count("cannot save to"), 1);
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(store.SetInt("health", 50));
+  }
+  PrefsStore store(path);
+  EXPECT_EQ(store.GetInt("money"), 71);
+  EXPECT_EQ(store.GetInt("health"), 50);
+}
+
+}  // namespace
+}  // namespace zn

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+#include "weapons/WeaponType.h"
+
+namespace Zarnet {
+
+/// The live counters of one weapon in a character's hands. Until the armoury is filled in,
+/// characters hold bare fists: a melee weapon with no ammunition.
+struct RuntimeWeapon {
+  int id = 0;
+  WeaponType weaponType = WeaponType::melee;
+  int magazineAmmo = 0;
+  int curAmmo = 0;
+  int curCarrying = 0;
+  bool scope = false;
+  float lastFired = 0.0f;
+};
+
+}  // namespace Zarnet
