@@ -1,7 +1,11 @@
 // zarnet: the game's entry point. Parses the command line, builds the start scene and runs
 // the frame loop until the window closes or --frames have run.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -15,6 +19,10 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Image.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/PngWriter.h"
+#include "engine/render/Renderer.h"
 #include "engine/prefs/DefaultPrefsPath.h"
 #include "engine/prefs/PrefsStore.h"
 
@@ -24,6 +32,43 @@ const auto kProcessStart = std::chrono::steady_clock::now();
 
 double MsSinceStart() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
+}
+
+// Reads the last frame and writes it as PNG; false (logged) when there is no picture.
+bool SaveScreenshot(zn::Renderer& renderer, const std::string& path) {
+  zn::Image shot;
+  if (!renderer.ReadPixels(shot)) {
+    zn::LogError("screenshot: nothing rendered (headless), " + path + " not written");
+    return false;
+  }
+  if (!zn::WritePng(shot, path)) return false;
+  zn::LogInfo("screenshot saved: " + path);
+  return true;
+}
+
+// F12 pictures go to the per-user data folder as zarnet-NNNN.png, never overwriting one.
+std::string NextF12Path() {
+  namespace fs = std::filesystem;
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  fs::path dir = xdg && *xdg ? fs::path(xdg) / "zarnet" : fs::path(home ? home : ".") / ".local/share/zarnet";
+  std::error_code ec;
+  fs::create_directories(dir / "screenshots", ec);
+  for (int i = 1; i < 100000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "zarnet-%04d.png", i);
+    fs::path p = dir / "screenshots" / name;
+    if (!fs::exists(p, ec)) return p.string();
+  }
+  return (dir / "screenshots" / "zarnet-overflow.png").string();
+}
+
+// {"p50": x, "max": y} of integer samples.
+std::string SummaryJson(std::vector<double> v) {
+  double mx = v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "{\"p50\": %.0f, \"max\": %.0f}", zn::app::Percentile(v, 0.5), mx);
+  return buf;
 }
 
 bool WriteStats(const std::string& path, const std::string& json) {
@@ -72,32 +117,84 @@ int main(int argc, char** argv) {
 
   auto scene = std::make_unique<Scene>(entry->name, opt.seed);
   scene->SetService<PrefsStore>(&prefs);
+  // Window (or offscreen GL, or nothing); the renderer exists before the scene is built so
+  // the builder can set the scene's look. It computes visibility even without a GPU.
+  Platform platform;
+  PlatformOptions popt;
+  popt.headless = opt.headless;
+  platform.Open(popt);
+  auto renderer = std::make_unique<Renderer>(*scene);
+  if (platform.mode() != Platform::Mode::Headless) {
+    std::string gpuError;
+    Renderer::GpuResult r = renderer->InitGpu(platform.glLoader(), platform.gles(), gpuError);
+    if (r == Renderer::GpuResult::ShaderError) {
+      std::fprintf(stderr, "zarnet: %s\n", gpuError.c_str());
+      return 1;
+    }
+    if (r == Renderer::GpuResult::Unsupported) LogWarning("no GPU rendering: " + gpuError + "; running headless");
+  }
+  renderer->SetPresentToWindow(platform.mode() == Platform::Mode::Window);
+  bool f12 = false;
+  platform.SetEventSink([&](const InputEvent& e) {
+    if (e.type == InputEvent::Type::KeyDown && e.key == Key::F12 && !e.repeat) f12 = true;
+  });
+  scene->AddSystem(&platform);  // pumps window events in the input phase
   entry->build(*scene);
 
-  // Headless runs on the virtual clock: 60 frames a second of game time, repeatable.
-  FrameLoop loop(opt.headless ? 1.0 / 60.0 : 0.0);
+  // Without a window the game runs on the virtual clock (60 frames a second, repeatable).
+  const bool windowed = platform.mode() == Platform::Mode::Window;
+  FrameLoop loop(windowed ? 0.0 : 1.0 / 60.0);
   loop.SetScene(scene.get());
-  if (!opt.headless) LogInfo("no window yet: running on the real clock without display");
 
   int64_t frames = opt.frames >= 0 ? opt.frames : (opt.headless ? 600 : -1);
   app::RunStats stats(frames > 0 ? static_cast<size_t>(frames) : 4096);
+  std::vector<double> drawCalls, triangles;
+  drawCalls.reserve(frames > 0 ? static_cast<size_t>(frames) : 4096);
+  triangles.reserve(drawCalls.capacity());
   double startupMs = -1.0;
+  int exitCode = 0;
   for (int64_t f = 0; frames < 0 || f < frames; ++f) {
+    if (platform.quitRequested()) break;
+    if (platform.paused()) {  // focus lost: wait for it to come back, game time stands still
+      platform.PumpEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      --f;
+      continue;
+    }
     if (startupMs < 0.0) startupMs = MsSinceStart();
+    renderer->SetOutputSize(platform.width(), platform.height());
     uint64_t before = AllocCounter::Count();
     loop.RunFrame();
-    if (!opt.statsPath.empty() && stats.frames() < static_cast<size_t>(frames > 0 ? frames : 4096))
+    platform.Present();
+    if (!opt.statsPath.empty() && stats.frames() < static_cast<size_t>(frames > 0 ? frames : 4096)) {
       stats.Record(loop, AllocCounter::Count() - before);
+      drawCalls.push_back(renderer->drawCalls());
+      triangles.push_back(static_cast<double>(renderer->triangles()));
+    }
+    if (opt.screenshotFrame >= 0 && f + 1 == opt.screenshotFrame && !SaveScreenshot(*renderer, opt.screenshotPath))
+      exitCode = 1;
+    if (f12) {
+      f12 = false;
+      SaveScreenshot(*renderer, NextF12Path());
+    }
   }
+  if (!opt.screenshotPath.empty() && opt.screenshotFrame < 0 && !SaveScreenshot(*renderer, opt.screenshotPath))
+    exitCode = 1;
 
   if (!opt.statsPath.empty()) {
     stats.SetStartupMs(startupMs < 0.0 ? MsSinceStart() : startupMs);
     stats.SetCount("objects", static_cast<int64_t>(scene->objectCount()));
     stats.SetStateHash(scene->StateHash());
-    if (!WriteStats(opt.statsPath, stats.ToJson())) {
+    std::string json = stats.ToJson();
+    // Render figures are summaries ({p50, max}); they go in just before the state hash.
+    const std::string render = "  \"draw_calls\": " + SummaryJson(drawCalls) + ",\n  \"triangles\": " +
+                               SummaryJson(triangles) + ",\n";
+    if (size_t at = json.find("  \"state_hash\""); at != std::string::npos) json.insert(at, render);
+    if (!WriteStats(opt.statsPath, json)) {
       std::fprintf(stderr, "zarnet: cannot write stats to %s\n", opt.statsPath.c_str());
       return 1;
     }
   }
-  return 0;
+  renderer.reset();  // GL objects go while the context still exists
+  return exitCode;
 }

@@ -238,15 +238,15 @@ bool StatesManager::CheckDeath(bool fromGG, bool /*rig*/) {
   return true;
 }
 
-void StatesManager::PlayAudioShot(const std::vector<const zn::AudioClip*>& clips, float s) {
+void StatesManager::PlayAudioShot(const std::vector<zn::ClipRef>& clips, float s) {
   zn::Random& rnd = scene().random();
   if (rnd.Range(0, 3) == 0 || clips.empty()) return;
   zn::AudioSource* src = source.get();
   if (!src) return;
   static const float kPitches[3] = {0.9f, 1.0f, 1.1f};
-  src->SetPitch(kPitches[rnd.Range(0, 3)]);
-  const zn::AudioClip* clip = clips[static_cast<size_t>(rnd.Range(0, static_cast<int>(clips.size())))];
-  if (clip) src->PlayOneShot(*clip, s);
+  src->pitch = kPitches[rnd.Range(0, 3)];
+  const zn::ClipRef& clip = clips[static_cast<size_t>(rnd.Range(0, static_cast<int>(clips.size())))];
+  if (clip) src->PlayOneShot(clip, s);
 }
 
 }  // namespace Zarnet

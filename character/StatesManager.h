@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace zn {
 class Animator;
 class AudioSource;
 class AudioClip;
+using ClipRef = std::shared_ptr<const AudioClip>;
 class CapsuleCollider;
 class Collider;
 class Rigidbody;
@@ -72,7 +74,7 @@ class StatesManager : public zn::Component {
   bool crouch = false;
   float m_height = 1.8f;
   zn::Vec3 m_center{0, 0.9f, 0};
-  std::vector<const zn::AudioClip*> footstepAudio, hitAudio, screamAudio, deathAudio, flameAudio;
+  std::vector<zn::ClipRef> footstepAudio, hitAudio, screamAudio, deathAudio, flameAudio;
   float rT = 0, timeInteraction = 0;
   bool isFalling = false;
   float fallPos = 0;
@@ -94,7 +96,7 @@ class StatesManager : public zn::Component {
   /// Marks a character without health dead and raises the death event; true on the killing call.
   bool CheckDeath(bool fromGG, bool rig);
   /// With chance 2/3 plays one of the clips at pitch 0.9, 1 or 1.1 and volume scale s.
-  void PlayAudioShot(const std::vector<const zn::AudioClip*>& clips, float s);
+  void PlayAudioShot(const std::vector<zn::ClipRef>& clips, float s);
   /// Fall damage for a drop of `height` metres (0 when it is 2 m or less).
   static int FallDamage(float height);
 

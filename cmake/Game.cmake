@@ -3,6 +3,7 @@ set(ZN_GAME_SOURCES
   core/GameManager.cpp
   core/ObjectPooler.cpp
   core/PlayerManager.cpp
+  core/Bot.cpp
   character/CameraHandler.cpp
   character/InputHandler.cpp
   character/StatesManager.cpp

@@ -1,13 +1,19 @@
 #include "content/DemoScenes.h"
 
 #include "content/LoopTestScene.h"
+#include "content/city/CityScene.h"
+#include "content/RenderTestScene.h"
+#include "content/UiTestScene.h"
 
 namespace zn::content {
 
 const std::vector<SceneEntry>& SceneTable() {
   // One line per scene; the first one is what starts without --scene.
   static const std::vector<SceneEntry> table = {
+      {"render", BuildRenderTestScene},
       {"loop", BuildLoopTestScene},
+      {"ui", BuildUiTestScene},
+      {"city", BuildCityScene},
   };
   return table;
 }

@@ -78,14 +78,22 @@ int main(int argc, char** argv) {
     Report("pref_read_string", (Now() - s0) * 1e9 / reads, "ns");
     if (total == 0) rc = 1;
   }
-  std::vector<double> open;
-  for (int i = 0; i < (args.quick ? 1 : 20); ++i) {
-    const double t0 = Now();
-    zn::PrefsStore store(path);
-    open.push_back((Now() - t0) * 1e3);
-    if (store.status() != zn::PrefsOpenStatus::Opened) rc = 1;
+  // Opening reads and checks the whole file: a saved game's worth of keys, then the big file above.
+  const std::string small = dir + "/small.sqlite";
+  {
+    zn::PrefsStore store(small);
+    for (int i = 0; i < keys; ++i) store.SetInt("Weap" + std::to_string(i), i);
   }
-  Report("pref_open_ms", zn::bench::Median(open), "ms");
+  for (const auto& [name, file] : {std::pair{"pref_open_500_keys", small}, std::pair{"pref_open_5500_keys", path}}) {
+    std::vector<double> open;
+    for (int i = 0; i < (args.quick ? 1 : 20); ++i) {
+      const double t0 = Now();
+      zn::PrefsStore store(file);
+      open.push_back((Now() - t0) * 1e3);
+      if (store.status() != zn::PrefsOpenStatus::Opened) rc = 1;
+    }
+    Report(name, zn::bench::Median(open), "ms");
+  }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   return rc;

@@ -15,8 +15,8 @@ struct ZoneStyle {
 const ZoneStyle& StyleOf(Zone z) {
   static const ZoneStyle styles[] = {
       {26.0f, 44.0f, 1.0f, 0.05f, 0.04f},  // downtown
-      {22.0f, 36.0f, 2.0f, 0.09f, 0.06f},  // midtown
-      {20.0f, 30.0f, 4.0f, 0.12f, 0.02f},  // suburb
+      {24.0f, 40.0f, 2.0f, 0.09f, 0.06f},  // midtown
+      {22.0f, 34.0f, 4.0f, 0.12f, 0.02f},  // suburb
   };
   return styles[static_cast<int>(z)];
 }

@@ -187,12 +187,15 @@ struct Builder {
           int m = c.streets[c.roads[out.road].street].lanesPerDirection;
           Vec2 d = SideDir(out.side);
           bool straight = glm::dot(d, heading) > 0.5f, turnRight = glm::dot(d, right) > 0.5f;
-          // Turns from the lane nearest the kerb (right) or the centre (left); a lane with no
-          // such turn may take any exit on the second pass.
+          // Straight on keeps the lane; turns go from the lane nearest the kerb (right) or the
+          // centre (left) into any lane. A lane with no such turn takes any exit on pass two.
           bool allowed = pass == 1 || straight || (turnRight ? lane.index == n - 1 : lane.index == 0);
           if (!allowed) continue;
-          int k = turnRight ? m - 1 : (straight ? std::min(lane.index, m - 1) : 0);
-          lane.next.push_back(LaneId(out.road, out.roadStart, k));
+          if (straight) {
+            lane.next.push_back(LaneId(out.road, out.roadStart, std::min(lane.index, m - 1)));
+          } else {
+            for (int k = 0; k < m; ++k) lane.next.push_back(LaneId(out.road, out.roadStart, k));
+          }
         }
       }
     }

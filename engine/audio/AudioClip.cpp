@@ -1,11 +1,12 @@
 #include "engine/audio/AudioClip.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace zn {
 
 namespace {
-uint64_t gNextClipId = 1;
+std::atomic<uint64_t> gNextClipId{1};  // clips are made on the synthesis threads too
 }
 
 AudioClip::AudioClip(std::string name, int channels, int sampleRate, Format format)

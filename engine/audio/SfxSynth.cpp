@@ -70,16 +70,17 @@ std::vector<float> MakeThud(float length, float cutoff, float toneHz, float tau,
 }
 
 /// A voice: a buzzing saw at a wandering pitch through two formant filters.
-struct Voice {
+struct VoiceShape {
   float length, pitchStart, pitchEnd, wobbleHz, wobbleDepth, formant1, formant2, breath, attack;
 };
 
-std::vector<float> MakeVoice(const Voice& p, uint32_t seed) {
+std::vector<float> MakeVoice(const VoiceShape& p, uint32_t seed) {
   auto s = Buffer(p.length);
   Noise n(seed);
   Svf f1, f2;
   Phase osc, wob;
   OnePole rough;
+  const float c1 = Svf::Coefficient(p.formant1), c2 = Svf::Coefficient(p.formant2);
   for (size_t i = 0; i < s.size(); ++i) {
     float t = static_cast<float>(i) * kDt;
     float u = t / p.length;
@@ -87,7 +88,7 @@ std::vector<float> MakeVoice(const Voice& p, uint32_t seed) {
     float hz = (p.pitchStart + (p.pitchEnd - p.pitchStart) * u) *
                (1.0f + p.wobbleDepth * (Sine(wob.Step(p.wobbleHz)) + jitter));
     float src = Saw(osc.Step(hz)) + p.breath * n.Next();
-    float v = f1.Band(src, p.formant1, 4.0f) + 0.7f * f2.Band(src, p.formant2, 6.0f);
+    float v = f1.BandAt(src, c1, 4.0f) + 0.7f * f2.BandAt(src, c2, 6.0f);
     float env = std::min(t / p.attack, 1.0f) * std::min((p.length - t) / 0.15f, 1.0f);
     s[i] = v * env;
   }
@@ -101,11 +102,12 @@ std::vector<float> MakeEngine(float firingHz, int harmonics, float roughness, fl
   auto s = Buffer(1.1f);
   Noise n(seed);
   OnePole lp, grit;
+  Phase ph;
   for (size_t i = 0; i < s.size(); ++i) {
-    float t = static_cast<float>(i) * kDt;
+    float p = ph.Step(firingHz);
     float v = 0.0f;
-    for (int k = 1; k <= harmonics; ++k) v += Sine(std::fmod(firingHz * k * t, 1.0f)) / static_cast<float>(k);
-    float pulse = 0.5f + 0.5f * Sine(std::fmod(firingHz * t, 1.0f));
+    for (int k = 1; k <= harmonics; ++k) v += Sine(p * static_cast<float>(k)) / static_cast<float>(k);
+    float pulse = 0.5f + 0.5f * Sine(p);
     v += roughness * grit.Low(n.Next(), cutoff) * 3.0f * pulse;
     s[i] = lp.Low(v, cutoff);
   }
@@ -119,11 +121,12 @@ std::vector<float> MakeRumble(float seconds, float centreHz, float q, float swel
   Noise n(seed);
   Svf band;
   OnePole swell;
+  const float c = Svf::Coefficient(centreHz), slow = OnePole::Coefficient(swellHz);
   for (size_t i = 0; i < s.size(); ++i) {
-    float amp = 0.6f + 3.0f * std::fabs(swell.Low(n.Next(), swellHz));
-    s[i] = band.Band(n.Next(), centreHz, q) * amp;
+    float amp = 0.6f + 3.0f * std::fabs(swell.LowAt(n.Next(), slow));
+    s[i] = band.BandAt(n.Next(), c, q) * amp;
   }
-  MakeLoop(s, 0.2f);
+  //MakeLoop(s, 0.2f);
   return s;
 }
 
@@ -152,7 +155,9 @@ std::vector<float> MakeTones(const std::vector<std::pair<float, float>>& notes, 
   return s;
 }
 
-void AddGuns(SoundBank& bank) {
+}  // namespace
+
+void SynthesizeGuns(SoundBank& bank) {
   bank.Add("gun_pistol", Clip("gun_pistol", MakeShot({0.45f, 0.035f, 7000, 1200, 160, 0.04f, 0.6f, 0.08f}, 11), 0.9f));
   bank.Add("gun_rifle", Clip("gun_rifle", MakeShot({0.6f, 0.05f, 9000, 1500, 110, 0.06f, 0.7f, 0.12f}, 12), 0.95f));
   bank.Add("gun_shotgun", Clip("gun_shotgun", MakeShot({0.8f, 0.08f, 5000, 700, 80, 0.09f, 0.9f, 0.15f}, 13), 0.95f));
@@ -201,7 +206,7 @@ void AddGuns(SoundBank& bank) {
   bank.Add("punch_hit", Clip("punch_hit", MakeThud(0.2f, 500.0f, 90.0f, 0.05f, 24), 0.8f));
 }
 
-void AddWorld(SoundBank& bank) {
+void SynthesizeWorld(SoundBank& bank) {
   bank.Add("impact_flesh", Clip("impact_flesh", MakeThud(0.18f, 700.0f, 110.0f, 0.04f, 30), 0.7f));
   bank.Add("impact_metal", Clip("impact_metal", MakeClank(0.5f, 900.0f, 0.15f, 31), 0.6f));
   bank.Add("impact_concrete", Clip("impact_concrete", MakeShot({0.15f, 0.015f, 5000, 1500, 200, 0.01f, 0.2f, 0.0f}, 32), 0.6f));
@@ -251,8 +256,8 @@ void AddWorld(SoundBank& bank) {
   bank.Add("tyres_gravel", Clip("tyres_gravel", MakeRumble(1.0f, 350.0f, 0.6f, 20.0f, 71), 0.4f, true));
 }
 
-void AddZombies(SoundBank& bank) {
-  const Voice groans[] = {
+void SynthesizeZombies(SoundBank& bank) {
+  const VoiceShape groans[] = {
       {1.4f, 95, 80, 2.5f, 0.05f, 480, 1100, 0.4f, 0.25f},
       {1.8f, 80, 70, 1.5f, 0.08f, 420, 950, 0.5f, 0.35f},
       {1.1f, 110, 85, 3.5f, 0.06f, 550, 1300, 0.3f, 0.15f},
@@ -261,7 +266,7 @@ void AddZombies(SoundBank& bank) {
     std::string name = "zombie_groan_" + std::to_string(k + 1);
     bank.Add(name, Clip(name, MakeVoice(groans[k], 80 + k), 0.7f));
   }
-  const Voice screams[] = {
+  const VoiceShape screams[] = {
       {0.9f, 420, 520, 9.0f, 0.04f, 900, 2600, 0.6f, 0.05f},
       {0.7f, 520, 380, 12.0f, 0.05f, 1100, 2900, 0.7f, 0.03f},
   };
@@ -273,7 +278,7 @@ void AddZombies(SoundBank& bank) {
   bank.Add("zombie_burn", Clip("zombie_burn", MakeVoice({1.0f, 300, 200, 14.0f, 0.08f, 800, 2200, 0.9f, 0.05f}, 96), 0.7f));
 }
 
-void AddInterface(SoundBank& bank) {
+void SynthesizeInterface(SoundBank& bank) {
   bank.Add("ui_click", Clip("ui_click", MakeTones({{1900.0f, 1.0f}}, 0.0f, 0.012f), 0.5f));
   auto weaponClick = MakeClank(0.08f, 2200.0f, 0.01f, 100);
   MixInto(weaponClick, MakeClank(0.05f, 3100.0f, 0.008f, 101), static_cast<size_t>(0.03f * kRate), 1.0f);
@@ -342,13 +347,5 @@ void AddInterface(SoundBank& bank) {
   }
 }
 
-}  // namespace
-
-void SynthesizeEffects(SoundBank& bank) {
-  AddGuns(bank);
-  AddWorld(bank);
-  AddZombies(bank);
-  AddInterface(bank);
-}
 
 }  // namespace zn

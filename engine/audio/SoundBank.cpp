@@ -1,13 +1,30 @@
 #include "engine/audio/SoundBank.h"
 
+#include <functional>
+#include <system_error>
+#include <thread>
+
 #include "engine/audio/AudioSystem.h"
 
 namespace zn {
 
 SoundBank SoundBank::Build() {
+  std::vector<std::function<void(SoundBank&)>> jobs = {SynthesizeGuns, SynthesizeWorld, SynthesizeZombies,
+                                                        SynthesizeInterface};
+  for (int t = 0; t < kTuneCount; ++t) jobs.push_back([t](SoundBank& b) { SynthesizeTune(b, t); });
+  std::vector<SoundBank> parts(jobs.size());
+  std::vector<std::thread> threads;
+  for (size_t j = 0; j < jobs.size(); ++j) {
+    try {
+      threads.emplace_back([&, j] { jobs[j](parts[j]); });
+    } catch (const std::system_error&) {
+      jobs[j](parts[j]);  // no thread to be had: do it here
+    }
+  }
+  for (std::thread& t : threads) t.join();
   SoundBank bank;
-  SynthesizeEffects(bank);
-  SynthesizeMusic(bank);
+  for (SoundBank& part : parts)
+    for (auto& [name, clip] : part.clips_) bank.clips_.emplace_back(std::move(name), std::move(clip));
   return bank;
 }
 

@@ -17,7 +17,7 @@ class SoundBank {
  public:
   /// An empty bank; Build() fills one with every sound of the game.
   SoundBank() = default;
-  /// Synthesises every sound. Main thread, at start-up (tens of milliseconds in release).
+  /// Synthesises every sound, spread over a few threads. At start-up, from the main thread.
   static SoundBank Build();
 
   /// Adds or replaces a clip under `name`.
@@ -35,9 +35,17 @@ class SoundBank {
   std::vector<std::pair<std::string, ClipRef>> clips_;
 };
 
-/// Fills the bank with the sound effects (everything but music).
-void SynthesizeEffects(SoundBank& bank);
-/// Fills the bank with the music tracks "music_1", "music_2", "music_3" and "music_menu".
-void SynthesizeMusic(SoundBank& bank);
+// The synthesis jobs Build runs; each fills its own bank, so they may run in parallel.
+/// Weapons: "gun_*", "minigun_*", "flame_loop", "punch_*".
+void SynthesizeGuns(SoundBank& bank);
+/// Impacts, footsteps, explosions, crashes, engines, tyres.
+void SynthesizeWorld(SoundBank& bank);
+/// "zombie_groan_*", "zombie_scream_*", "zombie_death", "zombie_burn".
+void SynthesizeZombies(SoundBank& bank);
+/// Clicks, coin, message, phone ring, typing, siren, horn, police radio.
+void SynthesizeInterface(SoundBank& bank);
+inline constexpr int kTuneCount = 4;
+/// Music track `which` of "music_1", "music_2", "music_3", "music_menu" [0, kTuneCount).
+void SynthesizeTune(SoundBank& bank, int which);
 
 }  // namespace zn

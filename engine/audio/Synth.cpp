@@ -1,51 +1,18 @@
 #include "engine/audio/Synth.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace zn::synth {
 
-float Noise::Next() {
-  state_ ^= state_ << 13;
-  state_ ^= state_ >> 17;
-  state_ ^= state_ << 5;
-  return static_cast<float>(state_) * (2.0f / 4294967295.0f) - 1.0f;
-}
+float gSineTable[kSineSize + 1];
 
-float Noise::Range(float lo, float hi) { return lo + (hi - lo) * 0.5f * (Next() + 1.0f); }
-
-float OnePole::Low(float x, float cutoffHz) {
-  float a = 1.0f - std::exp(-kTwoPi * std::max(cutoffHz, 1.0f) * kDt);
-  z += a * (x - z);
-  return z;
-}
-
-float Svf::Band(float x, float hz, float q) {
-  float f = 2.0f * std::sin(3.14159265f * std::min(hz, kRate * 0.2f) * kDt);
-  float damp = 1.0f / std::clamp(q, 0.5f, 20.0f);
-  float high = x - low - damp * band;
-  band += f * high;
-  low += f * band;
-  return band;
-}
-
-float Phase::Step(float hz) {
-  float was = p;
-  p += hz * kDt;
-  p -= std::floor(p);
-  return was;
-}
-
-float Sine(float phase) { return std::sin(kTwoPi * phase); }
-float Saw(float phase) { return 2.0f * phase - 1.0f; }
-float Square(float phase, float duty) { return phase < duty ? 1.0f : -1.0f; }
-float Triangle(float phase) { return 1.0f - 4.0f * std::fabs(phase - 0.5f); }
-
-float Decay(float t, float tau) { return std::exp(-t / tau); }
-
-float Hit(float t, float attack, float tau) {
-  return t < attack ? t / attack : std::exp(-(t - attack) / tau);
-}
+namespace {
+const bool kSineTableFilled = [] {
+  for (int i = 0; i <= kSineSize; ++i)
+    gSineTable[i] = static_cast<float>(std::sin(2.0 * 3.14159265358979 * i / kSineSize));
+  return true;
+}();
+}  // namespace
 
 std::vector<float> Buffer(float seconds) {
   return std::vector<float>(static_cast<size_t>(std::max(seconds, 0.0f) * kRate), 0.0f);

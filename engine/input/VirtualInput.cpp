@@ -36,6 +36,13 @@ void VirtualInput::SetAxis(int id, Source source, float value) {
   entries_[static_cast<size_t>(id)].axis[source] = Clamp(value, -1.0f, 1.0f);
 }
 
+void VirtualInput::SetFrameMotion(int id, Source source, float value) {
+  if (id < 0 || id >= count()) return;
+  Entry& e = entries_[static_cast<size_t>(id)];
+  e.motion[source] = value;
+  e.motionFrame[source] = frame_;
+}
+
 void VirtualInput::Hold(int id, Source source) {
   if (id < 0 || id >= count()) return;
   Entry& e = entries_[static_cast<size_t>(id)];
@@ -66,15 +73,19 @@ void VirtualInput::ResetSource(Source source) {
     bool was = Held(e);
     e.axis[source] = 0.0f;
     e.holders[source] = 0;
+    e.motionFrame[source] = -1;
     Changed(e, was);
   }
 }
 
 float VirtualInput::GetAxis(int id) const {
   if (id < 0 || id >= count()) return 0.0f;
+  const Entry& e = entries_[static_cast<size_t>(id)];
   float best = 0.0f;
-  for (float v : entries_[static_cast<size_t>(id)].axis)
+  for (size_t s = 0; s < kSourceCount; ++s) {
+    float v = Clamp(e.axis[s] + (e.motionFrame[s] == frame_ ? e.motion[s] : 0.0f), -1.0f, 1.0f);
     if (std::fabs(v) > std::fabs(best)) best = v;
+  }
   return best;
 }
 float VirtualInput::GetAxis(std::string_view name) const { return GetAxis(Find(name)); }

@@ -28,6 +28,9 @@ class VirtualInput {
 
   /// Sets a source's axis value, clamped to [-1, 1].
   void SetAxis(int id, Source source, float value);
+  /// Sets a source's motion for the current frame only (look pads): it adds to the axis value
+  /// until the next BeginFrame, then reads 0 again.
+  void SetFrameMotion(int id, Source source, float value);
   /// Adds (+1) or removes (-1) one holder of a button for a source; several on-screen
   /// buttons may publish the same name.
   void Hold(int id, Source source);
@@ -55,6 +58,8 @@ class VirtualInput {
     std::string name;
     std::array<float, kSourceCount> axis{};
     std::array<int, kSourceCount> holders{};
+    std::array<float, kSourceCount> motion{};
+    std::array<int64_t, kSourceCount> motionFrame{-1, -1, -1};
     int64_t downFrame = -1;
     int64_t upFrame = -1;
   };

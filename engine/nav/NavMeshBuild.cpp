@@ -70,10 +70,10 @@ bool NavMesh::Build(const NavBuildInput& input, const NavBuildSettings& settings
       done.notify_one();
     }
   };
+  // `threads` workers build; this thread only installs what they finish.
   const int workers = std::max(1, std::min(threads, total));
   std::vector<std::thread> pool;
-  for (int w = 1; w < workers; ++w) pool.emplace_back(work);
-  if (workers == 1) work();
+  for (int w = 0; w < workers; ++w) pool.emplace_back(work);
 
   // Install tiles as they arrive so that progress means something.
   int installed = 0;

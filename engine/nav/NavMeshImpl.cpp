@@ -1,6 +1,7 @@
 #include "engine/nav/NavMeshImpl.h"
 
 #include <DetourAlloc.h>
+#include <DetourCommon.h>
 #include <Recast.h>
 
 #include <cmath>

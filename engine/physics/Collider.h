@@ -12,6 +12,7 @@ class PhysicsWorld;
 class Rigidbody;
 namespace detail {
 struct ColliderSlot;
+struct WorldImpl;
 }
 
 enum class ColliderShape { Box, Sphere, Capsule, Mesh };
@@ -53,7 +54,7 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
-  friend struct detail::ColliderSlot;
+  friend struct detail::WorldImpl;
   detail::ColliderSlot* slot_ = nullptr;
   PhysicsWorld* world_ = nullptr;
   uint64_t serial_ = 0;

@@ -9,6 +9,7 @@ class PhysicsWorld;
 class Rigidbody;
 namespace detail {
 struct JointSlot;
+struct WorldImpl;
 }
 
 /// A joint between the Rigidbody on this object and a connected body (or the world when none).
@@ -37,9 +38,11 @@ class Joint : public Component {
  protected:
   Joint() = default;
   void MarkDirty();
+  const detail::JointSlot* slot() const { return slot_; }
 
  private:
   friend class PhysicsWorld;
+  friend struct detail::WorldImpl;
   detail::JointSlot* slot_ = nullptr;
   PhysicsWorld* world_ = nullptr;
   Weak<Rigidbody> connected_;

@@ -19,8 +19,8 @@ struct WorldImpl;
 
 /// The scene's physics on Bullet: a scene system (steps in Simulate, then delivers contacts
 /// and triggers) and the scene service that colliders, bodies, wheels and joints join when
-/// they are enabled. Construct it with the scene (it adds itself as system and service) and
-/// destroy it before or after the scene. Main thread only. Queries see the world as of the
+/// they are enabled. Construct it with the scene (it adds itself as system and service; bodies
+/// and colliders already enabled join at once) and destroy it before the scene. Main thread only. Queries see the world as of the
 /// last step (plus colliders added or changed since); none of them allocates.
 class PhysicsWorld : public SceneSystem {
  public:

@@ -9,6 +9,7 @@ namespace zn {
 class PhysicsWorld;
 namespace detail {
 struct BodySlot;
+struct WorldImpl;
 }
 
 /// How AddForce and AddTorque values are read.
@@ -113,7 +114,7 @@ class Rigidbody : public Component {
 
  private:
   friend class PhysicsWorld;
-  friend struct detail::BodySlot;
+  friend struct detail::WorldImpl;
   bool RefuseNonFinite(Vec3 v, const char* what);
   void MarkDirty();
 

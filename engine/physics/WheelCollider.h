@@ -8,6 +8,9 @@ namespace zn {
 
 class PhysicsWorld;
 class Rigidbody;
+namespace detail {
+struct WorldImpl;
+}
 
 /// Suspension spring: force = spring × (compression − target compression) + the wheel's share
 /// of the body's weight + damper × compression speed, never pulling.
@@ -69,6 +72,7 @@ class WheelCollider : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend struct detail::WorldImpl;
   PhysicsWorld* world_ = nullptr;
   Rigidbody* body_ = nullptr;
   int index_ = -1;  // slot in the world's wheel list

@@ -94,7 +94,6 @@ void PrefsStore::OpenDatabase(bool retrying) {
         }
       }
     }
-    loadedFromDisk_ = true;
   }
 
   if (r == PrefsDatabase::OpenResult::Busy) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,10 +37,11 @@ class PrefsStore {
   /// What opening did. With `Held` the caller should print StatusLine() and quit.
   PrefsOpenStatus status() const { return status_; }
   /// One line describing a `Held`, `Recovered` or `MemoryOnly` open (empty otherwise).
+  /// `Recovered` and `MemoryOnly` lines were already logged; a `Held` one is for the caller.
   const std::string& StatusLine() const { return statusLine_; }
   /// The file path given at construction.
   const std::string& path() const { return path_; }
-  /// True when every write so far has reached the disk.
+  /// True when every write so far has reached the disk (false for a memory-only or held store).
   bool Persisted() const;
 
   /// Stores an integer under key (replacing any value of any type). Returns Persisted().
@@ -90,7 +91,6 @@ class PrefsStore {
   Cache cache_;
   std::unique_ptr<PrefsLock> lock_;
   std::unique_ptr<PrefsDatabase> db_;
-  bool loadedFromDisk_ = false;  // the cache reflects what the file held at open
   bool diskFailing_ = false;     // writes are being held in memory
   bool pendingClearAll_ = false;
   std::set<std::string, std::less<>> pending_;  // keys changed while the disk failed

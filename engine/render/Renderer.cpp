@@ -77,6 +77,10 @@ void Renderer::SetOutputSize(int width, int height) {
 
 bool Renderer::ReadPixels(Image& out) { return gpu_ && gpu_->ReadMain(out); }
 
+void Renderer::WaitForGpu() {
+  if (gpu_) gpu_->Finish();
+}
+
 void Renderer::Collect(Scene& scene) {
   RenderLists& L = *lists_;
   L.Clear();

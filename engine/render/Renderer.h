@@ -50,6 +50,9 @@ class Renderer : public SceneSystem {
   /// The last rendered screen picture (rows top to bottom); false without a GPU.
   bool ReadPixels(Image& out);
 
+  /// Blocks until the GPU has finished everything submitted (measurement only).
+  void WaitForGpu();
+
   /// Draw calls and triangles of the last render phase.
   int drawCalls() const { return drawCalls_; }
   int64_t triangles() const { return triangles_; }

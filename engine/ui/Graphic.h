@@ -8,7 +8,8 @@ struct DrawList2D;
 struct UiDrawContext;
 class RectTransform;
 
-/// Base of everything drawn in the UI (images, labels). Lives next to a RectTransform.
+/// Base of everything drawn in the UI (images, labels). Lives next to a RectTransform; one
+/// graphic per object (put a label over an image on a child object).
 class Graphic : public Component {
  public:
   /// Linear RGBA; alpha 0 still takes pointers when raycastTarget is set.

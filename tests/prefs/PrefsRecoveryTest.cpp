@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -232,28 +234,46 @@ TEST(DiskFailure, FullDiskKeepsChangesInMemoryUntilWritesWorkAgain) {
   EXPECT_EQ(store.GetInt("after"), 3);
 }
 
+// Runs body in a child, as an unprivileged user when the tests run as root (root writes
+// read-only files). kNoUnprivilegedUser: this machine cannot drop to one.
+constexpr int kNoUnprivilegedUser = 77;
+template <typename Body>
+int AsUnprivileged(const test::TempDir& dir, Body body) {
+  return InChild([&] {
+    if (::geteuid() == 0) {
+      constexpr uid_t kNobody = 65534;
+      if (::chown(dir.path().c_str(), kNobody, kNobody) != 0) return kNoUnprivilegedUser;
+      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) return kNoUnprivilegedUser;
+    }
+    return body();
+  });
+}
+
 TEST(DiskFailure, ReadOnlyFileIsReadAndWritesWaitInMemory) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files anyway";
   test::TempDir dir;
   const std::string path = dir.File("prefs.sqlite");
-  { PrefsStore(path).SetInt("money", 70); }
   namespace fs = std::filesystem;
-  fs::permissions(path, fs::perms::owner_read);
-  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-  {
+  const int code = AsUnprivileged(dir, [&] {
+    { PrefsStore(path).SetInt("money", 70); }
+    fs::permissions(path, fs::perms::owner_read);
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
     LogCapture log;
     PrefsStore store(path);
-    EXPECT_EQ(store.status(), PrefsOpenStatus::MemoryOnly);
-    EXPECT_EQ(store.GetInt("money"), 70);
-    EXPECT_FALSE(store.SetInt("money", 71));
-    EXPECT_EQ(store.GetInt("money"), 71);
-    EXPECT_EQ(log.Count("cannot save to"), 1);
+    if (store.status() != PrefsOpenStatus::MemoryOnly) return 1;
+    if (store.GetInt("money") != 70) return 2;
+    if (store.SetInt("money", 71) || store.SetInt("armor", 50)) return 3;
+    if (store.GetInt("money") != 71) return 4;
+    if (log.Count("cannot save to") != 1 || log.Lines().size() != 1) return 5;
     fs::permissions(dir.path(), fs::perms::owner_all);
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_TRUE(store.SetInt("health", 50));
-  }
+    if (!store.SetInt("health", 50)) return 6;
+    return 0;
+  });
+  if (code == kNoUnprivilegedUser) GTEST_SKIP() << "cannot run as an unprivileged user here";
+  ASSERT_EQ(code, 0);
   PrefsStore store(path);
   EXPECT_EQ(store.GetInt("money"), 71);
+  EXPECT_EQ(store.GetInt("armor"), 50);
   EXPECT_EQ(store.GetInt("health"), 50);
 }
 

@@ -130,8 +130,7 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
   int part = -1;
 };
 
-class WorldImpl {
- public:
+struct WorldImpl {
   explicit WorldImpl(PhysicsWorld& world);
   ~WorldImpl();
 
@@ -154,6 +153,10 @@ class WorldImpl {
   void SyncIn(float dt);
   void Step(float dt);
   void DetachAll();
+  /// Joins the colliders, bodies, wheels and joints enabled before the world existed.
+  void AdoptExisting();
+  void GravityChanged();
+  void MatrixChanged();
 
   // --- queries ---
   bool Raycast(Vec3 origin, Vec3 dir, float maxDist, RaycastHit& hit, LayerMask mask,
@@ -169,6 +172,7 @@ class WorldImpl {
 
   ColliderSlot* Resolve(const btCollisionObject* o, int childIndex) const;
   void FillHit(ColliderSlot* s, RaycastHit& hit) const;
+  void FillHitFromCollider(Collider* c, Vec3 point, RaycastHit& hit) const;
   void ApplyFilter(BodySlot& b);
   void ApplyFilter(ColliderSlot& c);
   bool Visible(const btCollisionObject* o, LayerMask mask, bool triggers) const;
@@ -207,7 +211,6 @@ class WorldImpl {
   btSphereShape querySphere{1.0f};
   btCollisionObject queryObject;
 
- private:
   void BuildShape(ColliderSlot& s);
   void ResolveOwner(ColliderSlot& s);
   void DetachFromBody(ColliderSlot& s);

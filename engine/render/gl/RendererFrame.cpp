@@ -132,6 +132,7 @@ void Renderer::Gpu::SetFog(const GlProgram& p, const RenderSettings& s, Vec3 cam
 
 void Renderer::Gpu::DrawSky(const CameraView& v, const RenderSettings& s) {
   Disable(GL_DEPTH_TEST);
+  Disable(GL_CULL_FACE);
   DepthMask(GL_FALSE);
   sky_.Use();
   Mat4 inv = glm::inverse(v.viewProj);
@@ -152,6 +153,7 @@ void Renderer::Gpu::DrawSky(const CameraView& v, const RenderSettings& s) {
   ++drawCalls;
   ++triangles;
   Enable(GL_DEPTH_TEST);
+  Enable(GL_CULL_FACE);
   DepthMask(GL_TRUE);
 }
 

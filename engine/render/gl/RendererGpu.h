@@ -25,6 +25,7 @@ struct Renderer::Gpu {
   void DrawFrame(Scene& scene, RenderLists& lists, const RenderSettings& settings, int width,
                  int height, bool batching, bool present);
   bool ReadMain(Image& out);
+  void Finish() { gl::Finish(); }
 
   int drawCalls = 0;
   int64_t triangles = 0;

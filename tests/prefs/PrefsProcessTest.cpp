@@ -16,7 +16,7 @@ namespace {
 constexpr int kWrites = 3000;
 
 int Expected(int run, int i) { return run * 100000 + i * 7; }
-std::string Key(int i) { return "k" + std::to_string(i); }
+std::string Key(int i) { return std::string("k").append(std::to_string(i)); }
 
 // The child writes keys one by one and reports each write after the store acknowledged it.
 [[noreturn]] void Writer(const std::string& path, int run, int ackFd) {
@@ -28,10 +28,10 @@ std::string Key(int i) { return "k" + std::to_string(i); }
     const std::int32_t ack = i;
     if (::write(ackFd, &ack, sizeof ack) != sizeof ack) ::_exit(4);
   }
-  ::_exit(0);  // not reached when the parent kills in time
+  for (;;) ::pause();  // only if the parent was slow to kill: it still kills us here
 }
 
-TEST(PrefsCrash, SigkillLosesNoAcknowledgedWrite) {
+TEST(PrefsProcesses, SigkillLosesNoAcknowledgedWrite) {
   std::mt19937 rng(20261223);
   for (int run = 0; run < 6; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
@@ -60,7 +60,7 @@ TEST(PrefsCrash, SigkillLosesNoAcknowledgedWrite) {
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer finished before it was killed (exit " << WEXITSTATUS(status) << ")";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed (exit " << WEXITSTATUS(status) << ")";
     while (::read(fds[0], &ack, sizeof ack) == sizeof ack) ++acked;  // acknowledged before the kill
     ::close(fds[0]);
 
@@ -76,6 +76,43 @@ TEST(PrefsCrash, SigkillLosesNoAcknowledgedWrite) {
     EXPECT_LE(store.Count(), static_cast<size_t>(acked) + 1);
     EXPECT_GE(store.Count(), static_cast<size_t>(acked));
   }
+}
+
+TEST(PrefsProcesses, StoreOfARunningCopyIsHeldUntilItQuits) {
+  test::TempDir dir;
+  const std::string path = dir.File("prefs.sqlite");
+  int up[2], down[2];
+  ASSERT_EQ(::pipe(up), 0);
+  ASSERT_EQ(::pipe(down), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    PrefsStore store(path);
+    const char ready = store.SetInt("money", 300) ? 'y' : 'n';
+    if (::write(up[1], &ready, 1) != 1) ::_exit(2);
+    char quit = 0;
+    if (::read(down[0], &quit, 1) != 1) ::_exit(3);
+    ::_exit(0);
+  }
+  char ready = 0;
+  ASSERT_EQ(::read(up[0], &ready, 1), 1);
+  ASSERT_EQ(ready, 'y');
+  {
+    PrefsStore second(path);
+    EXPECT_EQ(second.status(), PrefsOpenStatus::Held) << second.StatusLine();
+    EXPECT_FALSE(second.HasKey("money"));
+  }
+  EXPECT_TRUE(dir.Entries("prefs.sqlite.corrupt").empty());
+  const char quit = 'q';
+  ASSERT_EQ(::write(down[1], &quit, 1), 1);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {up[0], up[1], down[0], down[1]}) ::close(fd);
+
+  PrefsStore after(path);
+  EXPECT_EQ(after.status(), PrefsOpenStatus::Opened);
+  EXPECT_EQ(after.GetInt("money"), 300);
 }
 
 }  // namespace

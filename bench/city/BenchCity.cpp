@@ -1,0 +1,34 @@
+// City generation: time for the whole city and what it holds.
+#include <vector>
+
+#include "bench/BenchUtil.h"
+#include "content/city/CityGenerator.h"
+
+int main(int argc, char** argv) {
+  using namespace zn;
+  auto args = bench::ParseBenchArgs(argc, argv);
+  const int runs = args.quick ? 1 : 10;
+  std::vector<double> ms;
+  content::CityLayout city;
+  for (int k = 0; k < runs; ++k) {
+    double t0 = bench::Now();
+    city = content::GenerateCity(1);
+    ms.push_back((bench::Now() - t0) * 1000.0);
+  }
+  bench::Report("generation", bench::Median(ms), "ms");
+  bench::Report("buildings", static_cast<double>(city.buildings.size()), "count");
+  bench::Report("street_length", content::StreetLength(city) / 1000.0, "km");
+  bench::Report("roads", static_cast<double>(city.roads.size()), "count");
+  bench::Report("junctions", static_cast<double>(city.junctions.size()), "count");
+  int lights = 0;
+  for (const auto& j : city.junctions) lights += j.lights;
+  bench::Report("junctions_with_lights", lights, "count");
+  bench::Report("lanes", static_cast<double>(city.lanes.size()), "count");
+  bench::Report("trees", static_cast<double>(city.trees.size()), "count");
+  bench::Report("lamps", static_cast<double>(city.lamps.size()), "count");
+  bench::Report("props", static_cast<double>(city.props.size()), "count");
+  bench::Report("parks", static_cast<double>(city.parks.size()), "count");
+  bench::Report("car_spawns", static_cast<double>(city.carSpawns.size()), "count");
+  bench::Report("spawn_areas", static_cast<double>(city.spawnAreas.size()), "count");
+  return 0;
+}

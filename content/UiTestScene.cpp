@@ -1,0 +1,287 @@
+#include "content/UiTestScene.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/core/Image.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/input/InputSystem.h"
+#include "engine/packages/CameraShake.h"
+#include "engine/packages/Joystick.h"
+#include "engine/packages/OnScreenButton.h"
+#include "engine/packages/ResetButtons.h"
+#include "engine/packages/TouchPad.h"
+#include "engine/packages/UiAnimator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshGen.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiSystem.h"
+
+namespace zn::content {
+namespace {
+
+// Pictures the screen uses, made here and kept for the scene's life.
+class UiTestAssets : public Component {
+ public:
+  Image disc;
+  UiTestAssets() {
+    const int n = 96;
+    disc.width = disc.height = n;
+    disc.rgba.assign(static_cast<size_t>(n * n * 4), 255);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+        float d = std::sqrt(dx * dx + dy * dy);
+        disc.rgba[static_cast<size_t>((y * n + x) * 4 + 3)] = static_cast<uint8_t>(Clamp01((1.0f - d) * n * 0.5f) * 255.0f);
+      }
+  }
+};
+
+// Moves the marker and the box from the named controls and shows what every control reads.
+class UiTestDriver : public Component {
+ public:
+  Weak<RectTransform> marker;
+  Weak<UiImage> markerImage;
+  Weak<UiImage> runGauge;
+  Weak<Label> readout;
+  Weak<GameObject> box;
+  Weak<CameraShake> shake;
+  Weak<UiAnimator> banner;
+  Weak<Label> bannerText;
+  float speed = 500.0f;  // canvas pixels per second at full stick
+  int crouches = 0, reloads = 0, changes = 0;
+
+  void OnFrame() override {
+    InputSystem* in = scene().Service<InputSystem>();
+    if (!in) return;
+    const VirtualInput& vi = in->controls();
+    float dt = time().unscaledDeltaTime;
+    Vec2 move(vi.GetAxis("Horizontal"), vi.GetAxis("Vertical"));
+    // Desktop keys move it too.
+    if (move == Vec2(0.0f)) move = Vec2(in->GetAxis("Horizontal"), in->GetAxis("Vertical"));
+    bool run = vi.GetButton("Run") || in->GetButton("Run");
+    if (RectTransform* m = marker.get()) {
+      m->anchoredPosition += Vec2(move.x, -move.y) * speed * (run ? 2.0f : 1.0f) * dt;
+      m->anchoredPosition = glm::clamp(m->anchoredPosition, Vec2(-700, -350), Vec2(700, 350));
+      float turn = vi.GetAxis("CNMouseX") * 360.0f;
+      m->transform().Rotate(Vec3(0, 0, -turn * dt * 10.0f));
+      float s = vi.GetButton("Zoom") ? 1.5f : 1.0f;
+      m->transform().SetLocalScale(Vec3(s, s, 1));
+      if (GameObject* b = box.get()) b->transform().SetPosition(Vec3(m->anchoredPosition.x / 100.0f, 0.5f, -m->anchoredPosition.y / 100.0f));
+    }
+    if (UiImage* img = markerImage.get())
+      img->color = vi.GetButton("Fire") ? Vec4(1.0f, 0.25f, 0.2f, 1.0f) : Vec4(1.0f, 0.85f, 0.2f, 1.0f);
+    if (UiImage* g = runGauge.get()) g->fillAmount = MoveTowards(g->fillAmount, run ? 0.0f : 1.0f, dt * (run ? 0.3f : 0.5f));
+    if (vi.GetButtonDown("Crouch")) ++crouches;
+    if (vi.GetButtonDown("Change")) ++changes;
+    if (vi.GetButtonDown("Reload")) {
+      ++reloads;
+      if (CameraShake* s = shake.get()) s->ShakeOnce(2.0f, 3.0f, 0.1f, 0.6f);
+      if (Label* t = bannerText.get()) t->SetText("Reload");
+      if (UiAnimator* a = banner.get()) a->Play("Up");
+    }
+    if (vi.GetButtonUp("Reload"))
+      if (UiAnimator* a = banner.get()) a->Play("Down");
+    if (Label* l = readout.get()) {
+      char buf[200];
+      std::snprintf(buf, sizeof buf, "H %+.2f  V %+.2f  Look %+.2f %+.2f\nFire %d  Run %d  Zoom %d  Crouch %d  Reload %d  Change %d",
+                    static_cast<double>(move.x), static_cast<double>(move.y), static_cast<double>(vi.GetAxis("CNMouseX")),
+                    static_cast<double>(vi.GetAxis("CNMouseY")), vi.GetButton("Fire"), run, vi.GetButton("Zoom"), crouches,
+                    reloads, changes);
+      l->SetText(buf);
+    }
+  }
+};
+
+RectTransform* Rect(Scene& s, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos) {
+  GameObject* o = s.CreateObject(name, parent);
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->SetAnchor(anchor, size, pos);
+  rt->pivot = anchor;
+  return rt;
+}
+
+UiImage* ImageOn(RectTransform* rt, Vec4 color, const Image* sprite = nullptr) {
+  auto* img = rt->gameObject().AddComponent<UiImage>();
+  img->color = color;
+  img->sprite = sprite;
+  return img;
+}
+
+Label* Text(Scene& s, Transform* parent, const std::string& text, float size, Label::Align align = Label::Align::Center) {
+  GameObject* o = s.CreateObject("Text", parent);
+  o->AddComponent<RectTransform>()->SetStretch();
+  auto* l = o->AddComponent<Label>();
+  l->SetText(text);
+  l->fontSize = size;
+  l->align = align;
+  l->raycastTarget = false;
+  return l;
+}
+
+Joystick* Stick(Scene& s, Transform* canvas, const char* name, Vec2 anchor, Vec2 pos, const Image* disc,
+                const char* h, const char* v, const char* button) {
+  RectTransform* area = Rect(s, name, canvas, anchor, {420, 420}, pos);
+  ImageOn(area, Vec4(1, 1, 1, 0.0f));  // the touch zone
+  RectTransform* base = Rect(s, "Base", &area->transform(), {0.5f, 0.5f}, {300, 300}, {0, 0});
+  ImageOn(base, Vec4(1, 1, 1, 0.25f), disc)->raycastTarget = false;
+  RectTransform* knob = Rect(s, "Knob", &area->transform(), {0.5f, 0.5f}, {130, 130}, {0, 0});
+  ImageOn(knob, Vec4(1, 1, 1, 0.8f), disc)->raycastTarget = false;
+  auto* j = area->gameObject().AddComponent<Joystick>(h, v);
+  j->buttonName = button;
+  j->knob = knob;
+  j->base = base;
+  j->radius = 110;
+  return j;
+}
+
+void ControlButton(Scene& s, Transform* canvas, const char* name, Vec2 pos, const Image* disc) {
+  RectTransform* rt = Rect(s, name, canvas, {1, 1}, {150, 150}, pos);
+  ImageOn(rt, Vec4(0.3f, 0.6f, 1.0f, 0.7f), disc);
+  rt->gameObject().AddComponent<OnScreenButton>(name);
+  Text(s, &rt->transform(), name, 30);
+}
+
+}  // namespace
+
+void BuildUiTestScene(Scene& scene) {
+  if (!scene.Service<UiSystem>() || !scene.Service<InputSystem>()) {
+    LogError("ui scene: the scene has no UI or input service; nothing to show");
+    return;
+  }
+  scene.BeginBatch();
+  auto* assets = scene.CreateObject("UiTestAssets")->AddComponent<UiTestAssets>();
+  const Image* disc = &assets->disc;
+
+  // A small world behind the controls: ground, a sun and the box the sticks move.
+  GameObject* rig = scene.CreateObject("CameraRig");
+  rig->transform().SetPosition(Vec3(0.0f, 9.0f, -11.0f));
+  rig->transform().LookAt(Vec3(0.0f, 0.0f, 0.0f));
+  GameObject* cam = scene.CreateObject("Main Camera", &rig->transform());
+  cam->AddComponent<Camera>()->fieldOfView = 55.0f;
+  auto* shake = cam->AddComponent<CameraShake>();
+  GameObject* sun = scene.CreateObject("Sun");
+  sun->transform().SetRotation(Euler(50.0f, -30.0f, 0.0f));
+  sun->AddComponent<Light>()->type = Light::Type::Directional;
+  scene.CreateObject("Ground")->AddComponent<MeshRenderer>(meshgen::Plane(40.0f, 40.0f), MakeMaterial(Vec4(0.35f, 0.45f, 0.32f, 1)));
+  GameObject* box = scene.CreateObject("Box");
+  box->AddComponent<MeshRenderer>(meshgen::Box(Vec3(1.0f)), MakeMaterial(Vec4(0.9f, 0.6f, 0.2f, 1)));
+  box->transform().SetPosition(Vec3(0, 0.5f, 0));
+
+  GameObject* canvasObj = scene.CreateObject("Canvas");
+  canvasObj->AddComponent<RectTransform>();
+  canvasObj->AddComponent<Canvas>();
+  Transform* canvas = &canvasObj->transform();
+
+  // The look pad under everything else: the right half of the screen.
+  RectTransform* look = Rect(scene, "LookPad", canvas, {1, 0}, {960, 1080}, {0, 0});
+  look->anchorMin = {0.5f, 0.0f};
+  look->anchorMax = {1.0f, 1.0f};
+  look->sizeDelta = {0, 0};
+  ImageOn(look, Vec4(1, 1, 1, 0.04f));
+  look->gameObject().AddComponent<TouchPad>();
+
+  RectTransform* title = Rect(scene, "Title", canvas, {0.5f, 0}, {900, 70}, {0, 20});
+  Text(scene, &title->transform(), "On-screen controls", 48);
+  RectTransform* readoutRect = Rect(scene, "Readout", canvas, {0.5f, 0}, {1100, 100}, {0, 95});
+  ImageOn(readoutRect, Vec4(0, 0, 0, 0.45f))->raycastTarget = false;
+  Label* readout = Text(scene, &readoutRect->transform(), "", 28);
+
+  // The marker and its run gauge.
+  RectTransform* marker = Rect(scene, "Marker", canvas, {0.5f, 0.5f}, {90, 90}, {0, 0});
+  marker->pivot = {0.5f, 0.5f};
+  UiImage* markerImage = ImageOn(marker, Vec4(1, 0.85f, 0.2f, 1), disc);
+  markerImage->raycastTarget = false;
+  RectTransform* nose = Rect(scene, "Nose", &marker->transform(), {0.5f, 0.0f}, {16, 40}, {0, -30});
+  nose->pivot = {0.5f, 0.0f};
+  ImageOn(nose, Vec4(0.1f, 0.1f, 0.1f, 1))->raycastTarget = false;
+  RectTransform* gaugeRect = Rect(scene, "RunGauge", canvas, {0, 0}, {120, 120}, {40, 40});
+  UiImage* gauge = ImageOn(gaugeRect, Vec4(0.3f, 1.0f, 0.4f, 0.9f), disc);
+  gauge->type = UiImage::Type::Filled;
+  gauge->fillMethod = FillMethod::Radial360;
+  gauge->fillOrigin = 2;
+  gauge->raycastTarget = false;
+
+  Stick(scene, canvas, "MoveStick", {0, 1}, {40, -40}, disc, "Horizontal", "Vertical", "");
+  Stick(scene, canvas, "FireStick", {1, 1}, {-40, -40}, disc, "CNMouseX", "CNMouseY", "Fire");
+  ControlButton(scene, canvas, "Run", {-480, -60}, disc);
+  ControlButton(scene, canvas, "Zoom", {-480, -240}, disc);
+  ControlButton(scene, canvas, "Crouch", {-640, -60}, disc);
+  ControlButton(scene, canvas, "Reload", {-60, -480}, disc);
+  ControlButton(scene, canvas, "Change", {-240, -480}, disc);
+
+  // A sample settings panel.
+  RectTransform* panel = Rect(scene, "Settings", canvas, {0, 0}, {420, 260}, {40, 200});
+  ImageOn(panel, Vec4(0.1f, 0.12f, 0.16f, 0.8f));
+  panel->gameObject().AddComponent<PanelGroup>();
+  RectTransform* sliderRect = Rect(scene, "Sensitivity", &panel->transform(), {0, 0}, {360, 36}, {30, 30});
+  ImageOn(sliderRect, Vec4(0.3f, 0.3f, 0.35f, 1));
+  RectTransform* fill = Rect(scene, "Fill", &sliderRect->transform(), {0, 0}, {0, 0}, {0, 0});
+  fill->anchorMin = {0, 0};
+  fill->anchorMax = {0.5f, 1};
+  ImageOn(fill, Vec4(0.3f, 0.7f, 1.0f, 1))->raycastTarget = false;
+  auto* slider = sliderRect->gameObject().AddComponent<Slider>();
+  slider->fillRect = fill;
+  slider->minValue = 0.01f;
+  slider->maxValue = 0.1f;
+  slider->SetValue(0.05f, false);
+  TouchPad* pad = look->gameObject().GetComponent<TouchPad>();
+  Weak<TouchPad> padRef = pad;
+  slider->onValueChanged.Subscribe(pad, [padRef](float v) {
+    if (padRef) padRef->sensitivity = v;
+  });
+  RectTransform* toggleRect = Rect(scene, "ShowLookPad", &panel->transform(), {0, 0}, {50, 50}, {30, 95});
+  ImageOn(toggleRect, Vec4(0.3f, 0.3f, 0.35f, 1));
+  RectTransform* check = Rect(scene, "Check", &toggleRect->transform(), {0.5f, 0.5f}, {30, 30}, {0, 0});
+  ImageOn(check, Vec4(0.3f, 1.0f, 0.4f, 1))->raycastTarget = false;
+  auto* toggle = toggleRect->gameObject().AddComponent<Toggle>();
+  toggle->checkmark = check->gameObject().GetComponent<UiImage>();
+  toggle->SetIsOn(true, false);
+  Weak<UiImage> lookImage = look->gameObject().GetComponent<UiImage>();
+  toggle->onValueChanged.Subscribe(toggle, [lookImage](bool on) {
+    if (lookImage) lookImage->color.a = on ? 0.04f : 0.0f;
+  });
+  RectTransform* ddRect = Rect(scene, "Quality", &panel->transform(), {0, 0}, {360, 60}, {30, 170});
+  ImageOn(ddRect, Vec4(0.25f, 0.25f, 0.3f, 1));
+  auto* dd = ddRect->gameObject().AddComponent<Dropdown>();
+  dd->options = {"Low", "Medium", "High"};
+  dd->caption = Text(scene, &ddRect->transform(), "", 32);
+  dd->SetValue(1, false);
+
+  // A message banner that slides up on reload.
+  RectTransform* bannerRect = Rect(scene, "Message", canvas, {0.5f, 1}, {500, 90}, {0, -260});
+  ImageOn(bannerRect, Vec4(0, 0, 0, 0.6f))->raycastTarget = false;
+  auto* group = bannerRect->gameObject().AddComponent<PanelGroup>();
+  group->alpha = 0.0f;
+  group->blocksInput = false;
+  Label* bannerText = Text(scene, &bannerRect->transform(), "", 40);
+  auto* banner = bannerRect->gameObject().AddComponent<UiAnimator>();
+  banner->AddPanelStates(120.0f, 0.35f);
+
+  canvasObj->AddComponent<ResetButtons>();
+
+  auto* driver = scene.CreateObject("UiTestDriver")->AddComponent<UiTestDriver>();
+  driver->marker = marker;
+  driver->markerImage = markerImage;
+  driver->runGauge = gauge;
+  driver->readout = readout;
+  driver->box = box;
+  driver->shake = shake;
+  driver->banner = banner;
+  driver->bannerText = bannerText;
+  scene.EndBatch();
+}
+
+}  // namespace zn::content

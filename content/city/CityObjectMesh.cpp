@@ -1,0 +1,179 @@
+#include <algorithm>
+#include <cmath>
+
+#include "content/city/CityTiles.h"
+#include "engine/render/MeshGen.h"
+
+namespace zn::content {
+namespace {
+
+const Vec3 kTrunk{0.42f, 0.30f, 0.20f};
+const Vec3 kMetal{0.30f, 0.31f, 0.33f};
+const Vec3 kLampLight{1.0f, 0.93f, 0.75f};
+const Vec3 kWood{0.55f, 0.38f, 0.22f};
+const Vec3 kBinGreen{0.20f, 0.35f, 0.25f};
+const Vec3 kHydrant{0.80f, 0.15f, 0.12f};
+const Vec3 kShelter{0.55f, 0.68f, 0.75f};
+const Vec3 kGlassDark{0.22f, 0.30f, 0.40f};
+const Vec3 kWindow{0.30f, 0.33f, 0.38f};
+
+/// A box given in a yaw frame (multiples of 90°): local x right, y up, z forward.
+struct Frame {
+  Vec3 origin;
+  Vec3 right, forward;
+  Frame(Vec3 o, float yaw) : origin(o) {
+    float s = std::round(std::sin(yaw * kDeg2Rad)), c = std::round(std::cos(yaw * kDeg2Rad));
+    forward = {s, 0, c};
+    right = {c, 0, -s};
+  }
+  SolidBox Box(Vec3 centre, Vec3 half) const {
+    Vec3 w = origin + right * centre.x + kUp * centre.y + forward * centre.z;
+    Vec3 h = glm::abs(right) * half.x + kUp * half.y + glm::abs(forward) * half.z;
+    return {w - h, w + h};
+  }
+};
+
+void Solid(CityTile& t, const SolidBox& b, Vec3 color, bool collide = true) {
+  MeshBuilder(*t.details).Box(b.min, b.max, color);
+  if (collide) t.detailSolids.push_back(b);
+}
+
+void Windows(MeshBuilder& m, const Rect& fp, float y0, float y1, float step, Vec3 color) {
+  const float out = 0.06f, inset = 0.8f, band = std::min(1.5f, step * 0.45f);
+  Vec2 lo = fp.min, hi = fp.max;
+  if (hi.x - lo.x < 2.0f * inset + 1.0f || hi.y - lo.y < 2.0f * inset + 1.0f) return;
+  for (float y = y0; y + band < y1; y += step) {
+    float a = y, b = y + band;
+    m.Quad({lo.x + inset, a, lo.y - out}, {lo.x + inset, b, lo.y - out}, {hi.x - inset, b, lo.y - out},
+           {hi.x - inset, a, lo.y - out}, color);
+    m.Quad({hi.x - inset, a, hi.y + out}, {hi.x - inset, b, hi.y + out}, {lo.x + inset, b, hi.y + out},
+           {lo.x + inset, a, hi.y + out}, color);
+    m.Quad({lo.x - out, a, hi.y - inset}, {lo.x - out, b, hi.y - inset}, {lo.x - out, b, lo.y + inset},
+           {lo.x - out, a, lo.y + inset}, color * 0.92f);
+    m.Quad({hi.x + out, a, lo.y + inset}, {hi.x + out, b, lo.y + inset}, {hi.x + out, b, hi.y - inset},
+           {hi.x + out, a, hi.y - inset}, color * 0.92f);
+  }
+}
+
+void EmitBuilding(const Building& b, CityTile& t) {
+  MeshBuilder m(*t.buildings);
+  const Rect& fp = b.footprint;
+  float h = b.height;
+  switch (b.style) {
+    case BuildingStyle::House: {
+      float rise = std::min(fp.size().x, fp.size().y) * 0.3f;
+      m.Box({fp.min.x, 0, fp.min.y}, {fp.max.x, h, fp.max.y}, b.color, b.color);
+      m.Gable(fp.min - Vec2(0.3f), fp.max + Vec2(0.3f), h, rise, b.roofColor);
+      Windows(m, fp, 1.2f, h - 0.5f, 2.8f, kWindow);
+      t.solids.push_back({{fp.min.x, 0, fp.min.y}, {fp.max.x, h + rise, fp.max.y}});
+      return;
+    }
+    case BuildingStyle::Shop: {
+      m.Box({fp.min.x, 0, fp.min.y}, {fp.max.x, h, fp.max.y}, b.color, b.roofColor);
+      Windows(m, fp, 0.6f, 3.2f, 10.0f, kGlassDark);
+      Windows(m, fp, 4.2f, h - 0.6f, 3.0f, kWindow);
+      break;
+    }
+    case BuildingStyle::Tower: {
+      float base = h * 0.7f;
+      Rect top = fp.Shrunk(std::min(fp.size().x, fp.size().y) * 0.12f);
+      m.Box({fp.min.x, 0, fp.min.y}, {fp.max.x, base, fp.max.y}, b.color, b.roofColor);
+      m.Box({top.min.x, base, top.min.y}, {top.max.x, h, top.max.y}, b.color, b.roofColor);
+      Rect plant = top.Shrunk(std::min(top.size().x, top.size().y) * 0.3f);
+      m.Box({plant.min.x, h, plant.min.y}, {plant.max.x, h + 3.0f, plant.max.y}, b.roofColor * 0.9f);
+      float step = std::max(3.5f, h / 24.0f);
+      Windows(m, fp, 3.0f, base - 1.0f, step, kGlassDark);
+      Windows(m, top, base + 1.0f, h - 1.0f, step, kGlassDark);
+      break;
+    }
+    case BuildingStyle::Block: {
+      m.Box({fp.min.x, 0, fp.min.y}, {fp.max.x, h, fp.max.y}, b.color, b.roofColor);
+      Rect rim = fp.Shrunk(0.4f);
+      m.Box({rim.min.x, h, rim.min.y}, {rim.max.x, h + 0.01f, rim.max.y}, b.roofColor * 0.85f);
+      float step = b.zone == Zone::Downtown ? std::max(3.5f, h / 20.0f) : 3.4f;
+      Windows(m, fp, 2.6f, h - 1.0f, step, b.zone == Zone::Downtown ? kGlassDark : kWindow);
+      break;
+    }
+  }
+  t.solids.push_back({{fp.min.x, 0, fp.min.y}, {fp.max.x, h, fp.max.y}});
+}
+
+struct Pieces {
+  MeshHandle crown = meshgen::Sphere(1.0f, 7, 4);
+  MeshHandle cone = meshgen::Cylinder(1.0f, 1.0f, 6);
+};
+
+void EmitTree(const Pieces& p, const Tree& tree, int k, CityTile& t) {
+  Vec3 base = tree.position;
+  float trunkH = tree.height * 0.4f;
+  Solid(t, {base - Vec3(0.2f, 0, 0.2f), base + Vec3(0.2f, trunkH, 0.2f)}, kTrunk);
+  float r = tree.crownRadius;
+  Vec3 tint = k % 3 == 0 ? Vec3(0.30f, 0.55f, 0.22f) : k % 3 == 1 ? Vec3(0.36f, 0.62f, 0.25f) : Vec3(0.26f, 0.48f, 0.22f);
+  float cy = trunkH + (tree.height - trunkH) * 0.5f;
+  MeshBuilder(*t.details).Append(*p.crown, Trs(base + Vec3(0, cy, 0), AngleAxis(k * 37.0f, kUp),
+                                              Vec3(r, (tree.height - trunkH) * 0.55f, r)), tint);
+}
+
+void EmitLamp(const StreetLamp& lamp, CityTile& t) {
+  Frame f(lamp.position, lamp.yaw);
+  Solid(t, f.Box({0, 3.0f, 0}, {0.09f, 3.0f, 0.09f}), kMetal);
+  Solid(t, f.Box({0, 5.95f, 0.8f}, {0.06f, 0.06f, 0.85f}), kMetal, false);
+  SolidBox head = f.Box({0, 5.85f, 1.55f}, {0.22f, 0.08f, 0.35f});
+  MeshBuilder(*t.glow).Box(head.min, head.max, kLampLight, true);
+}
+
+void EmitProp(const Prop& p, CityTile& t) {
+  Frame f(p.position, p.yaw);
+  switch (p.kind) {
+    case PropKind::Bench:
+      Solid(t, f.Box({0, 0.45f, 0}, {0.9f, 0.05f, 0.25f}), kWood);
+      Solid(t, f.Box({0, 0.8f, -0.22f}, {0.9f, 0.25f, 0.04f}), kWood, false);
+      Solid(t, f.Box({-0.8f, 0.2f, 0}, {0.05f, 0.2f, 0.22f}), kMetal, false);
+      Solid(t, f.Box({0.8f, 0.2f, 0}, {0.05f, 0.2f, 0.22f}), kMetal, false);
+      break;
+    case PropKind::Bin:
+      Solid(t, f.Box({0, 0.45f, 0}, {0.25f, 0.45f, 0.25f}), kBinGreen);
+      break;
+    case PropKind::Hydrant:
+      Solid(t, f.Box({0, 0.35f, 0}, {0.14f, 0.35f, 0.14f}), kHydrant);
+      Solid(t, f.Box({0, 0.45f, 0}, {0.22f, 0.06f, 0.06f}), kHydrant, false);
+      break;
+    case PropKind::BusStop:
+      Solid(t, f.Box({0, 2.6f, 0.2f}, {2.0f, 0.06f, 0.8f}), kShelter * 0.8f, false);
+      Solid(t, f.Box({0, 1.3f, -0.55f}, {2.0f, 1.2f, 0.04f}), kShelter);
+      Solid(t, f.Box({-1.95f, 1.3f, 0.2f}, {0.05f, 1.3f, 0.05f}), kMetal);
+      Solid(t, f.Box({1.95f, 1.3f, 0.2f}, {0.05f, 1.3f, 0.05f}), kMetal);
+      Solid(t, f.Box({0, 0.45f, -0.3f}, {1.2f, 0.05f, 0.2f}), kWood, false);
+      break;
+  }
+}
+
+void EmitLightPost(const JunctionArm& arm, CityTile& t) {
+  Frame f(arm.lightPost, arm.lightYaw);
+  Solid(t, f.Box({0, 2.2f, 0}, {0.1f, 2.2f, 0.1f}), kMetal);
+  Solid(t, f.Box({0, 4.6f, 0}, {0.22f, 0.65f, 0.14f}), Vec3(0.15f));
+  // Dim lenses; the traffic lights light one of them.
+  const Vec3 lens[3] = {{0.35f, 0.08f, 0.06f}, {0.35f, 0.28f, 0.05f}, {0.05f, 0.30f, 0.10f}};
+  for (int k = 0; k < 3; ++k) {
+    SolidBox b = f.Box({0, 5.0f - 0.4f * static_cast<float>(k), 0.15f}, {0.13f, 0.13f, 0.02f});
+    MeshBuilder(*t.details).Box(b.min, b.max, lens[k]);
+  }
+}
+
+}  // namespace
+
+void EmitObjects(const CityLayout& c, CityTiles& tiles) {
+  for (const Building& b : c.buildings) EmitBuilding(b, tiles.At(b.footprint.center()));
+  Pieces pieces;
+  for (size_t k = 0; k < c.trees.size(); ++k) {
+    const Tree& tree = c.trees[k];
+    EmitTree(pieces, tree, static_cast<int>(k), tiles.At({tree.position.x, tree.position.z}));
+  }
+  for (const StreetLamp& l : c.lamps) EmitLamp(l, tiles.At({l.position.x, l.position.z}));
+  for (const Prop& p : c.props) EmitProp(p, tiles.At({p.position.x, p.position.z}));
+  for (const Junction& j : c.junctions)
+    if (j.lights)
+      for (const JunctionArm& a : j.arms) EmitLightPost(a, tiles.At({a.lightPost.x, a.lightPost.z}));
+}
+
+}  // namespace zn::content

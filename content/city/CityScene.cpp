@@ -1,0 +1,142 @@
+#include "content/city/CityScene.h"
+
+#include <string>
+
+#include "content/city/CityComponents.h"
+#include "content/city/CityGenerator.h"
+#include "content/city/CityTiles.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+
+namespace zn::content {
+namespace {
+
+/// Layers: the ground and buildings are world geometry (0); small street furniture is on the
+/// second world layer (14) so the camera can cull it nearer; water on its own layer.
+constexpr int kWorldLayer = 0;
+constexpr int kDetailLayer = 14;
+constexpr int kWaterLayer = 4;
+constexpr float kTileSize = 250.0f;
+
+struct Materials {
+  MaterialHandle opaque = MakeMaterial(Vec4(1.0f));
+  MaterialHandle glow = MakeMaterial(Vec4(1.0f));
+  MaterialHandle water = MakeMaterial(Vec4(1.0f, 1.0f, 1.0f, 0.82f), true);
+  Materials() { glow->unlit = true; }
+};
+
+GameObject* Piece(Scene& scene, const char* name, Transform& parent, int layer, const MeshHandle& mesh,
+                  const MaterialHandle& material, CityBuildStats& stats, bool shadows = true) {
+  GameObject* o = scene.CreateObject(name, &parent);
+  o->SetLayer(layer);
+  if (!mesh->vertices.empty()) {
+    auto* r = o->AddComponent<MeshRenderer>(mesh, material);
+    r->castShadows = shadows;
+    ++stats.renderers;
+    stats.vertices += mesh->vertices.size();
+  }
+  return o;
+}
+
+void AddBoxes(GameObject& o, const std::vector<SolidBox>& boxes, CityBuildStats& stats) {
+  for (const SolidBox& b : boxes) {
+    auto* c = o.AddComponent<BoxCollider>(glm::max(b.max - b.min, Vec3(0.05f)));
+    c->SetCenter((b.min + b.max) * 0.5f);
+    ++stats.colliders;
+  }
+}
+
+void Look(Scene& scene) {
+  GameObject* sun = scene.CreateObject("Sun");
+  sun->transform().SetRotation(Euler(48.0f, 35.0f, 0.0f));
+  auto* light = sun->AddComponent<Light>();
+  light->type = Light::Type::Directional;
+  light->color = Vec3(1.0f, 0.96f, 0.88f);
+  light->intensity = 1.05f;
+  light->shadows = true;
+  light->shadowStrength = 0.6f;
+  if (Renderer* r = scene.Service<Renderer>()) {
+    RenderSettings& s = r->settings();
+    s.ambientColor = Vec3(0.50f, 0.54f, 0.62f);
+    s.fog = RenderSettings::Fog::Linear;
+    s.fogColor = Vec3(0.72f, 0.80f, 0.90f);
+    s.fogStart = 120.0f;
+    s.fogEnd = 650.0f;
+    s.skyTopColor = Vec3(0.28f, 0.50f, 0.86f);
+    s.skyHorizonColor = Vec3(0.72f, 0.80f, 0.90f);
+    s.groundColor = Vec3(0.40f, 0.40f, 0.38f);
+  }
+}
+
+void MainCamera(Scene& scene, const Placement& spawn) {
+  GameObject* cam = scene.CreateObject("Main Camera");
+  cam->SetTag("MainCamera");
+  Quat yaw = Euler(0.0f, spawn.yaw, 0.0f);
+  cam->transform().SetPosition(spawn.position - Forward(yaw) * 5.0f + Vec3(0, 2.3f, 0) + Right(yaw) * 0.8f);
+  cam->transform().SetRotation(Euler(10.0f, spawn.yaw, 0.0f));
+  auto* c = cam->AddComponent<Camera>();
+  c->fieldOfView = 60.0f;
+  c->farClip = 700.0f;
+  c->layerCullDistances[kDetailLayer] = 260.0f;
+}
+
+}  // namespace
+
+CityBuildStats BuildCity(Scene& scene, CityLayout layout) {
+  CityBuildStats stats;
+  CityTiles tiles(layout.bounds, kTileSize);
+  EmitGround(layout, tiles);
+  EmitObjects(layout, tiles);
+  Materials mats;
+
+  scene.BeginBatch();
+  GameObject* root = scene.CreateObject("City");
+  for (int k = 0; k < static_cast<int>(tiles.tiles().size()); ++k) {
+    CityTile& t = tiles.tiles()[k];
+    if (t.ground->vertices.empty() && t.buildings->vertices.empty()) continue;
+    ++stats.tiles;
+    GameObject* tile = scene.CreateObject("Tile " + std::to_string(k % tiles.countX()) + "," +
+                                              std::to_string(k / tiles.countX()), &root->transform());
+    GameObject* ground = Piece(scene, "Ground", tile->transform(), kWorldLayer, t.ground, mats.opaque, stats, false);
+    ground->SetTag("street");
+    if (!t.groundSoup.indices.empty()) {
+      ground->AddComponent<MeshCollider>(t.groundSoup.vertices, t.groundSoup.indices);
+      ++stats.colliders;
+    }
+    GameObject* buildings = Piece(scene, "Buildings", tile->transform(), kWorldLayer, t.buildings, mats.opaque, stats);
+    AddBoxes(*buildings, t.solids, stats);
+    GameObject* details = Piece(scene, "Details", tile->transform(), kDetailLayer, t.details, mats.opaque, stats);
+    AddBoxes(*details, t.detailSolids, stats);
+    Piece(scene, "Lamps", tile->transform(), kDetailLayer, t.glow, mats.glow, stats, false);
+    Piece(scene, "Water", tile->transform(), kWaterLayer, t.water, mats.water, stats, false);
+  }
+  GameObject* markers = scene.CreateObject("SpawnAreas", &root->transform());
+  for (size_t k = 0; k < layout.spawnAreas.size(); ++k) {
+    const SpawnArea& a = layout.spawnAreas[k];
+    GameObject* m = scene.CreateObject("SpawnArea " + std::to_string(k), &markers->transform());
+    m->transform().SetPosition(a.center);
+    auto* marker = m->AddComponent<SpawnAreaMarker>();
+    marker->radius = a.radius;
+    marker->height = a.height;
+  }
+  GameObject* spawn = scene.CreateObject("PlayerSpawn", &root->transform());
+  spawn->transform().SetPosition(layout.playerSpawn.position);
+  spawn->transform().SetRotation(Euler(0.0f, layout.playerSpawn.yaw, 0.0f));
+  Look(scene);
+  MainCamera(scene, layout.playerSpawn);
+  root->AddComponent<CityData>(std::move(layout));
+  scene.EndBatch();
+  return stats;
+}
+
+void BuildCityScene(Scene& scene) {
+  // The city follows the run's seed through the scene's generator.
+  BuildCity(scene, GenerateCity(scene.random().NextU32()));
+}
+
+}  // namespace zn::content

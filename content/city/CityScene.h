@@ -1,0 +1,27 @@
+#pragma once
+#include "content/city/CityLayout.h"
+
+namespace zn {
+class Scene;
+}
+
+namespace zn::content {
+
+/// What BuildCity made, for benchmarks and tests.
+struct CityBuildStats {
+  int tiles = 0;
+  int renderers = 0;
+  int colliders = 0;
+  size_t vertices = 0;
+};
+
+/// Builds the city scene: a city generated from the scene's random generator, its static
+/// batches and colliders, spawn-area markers, the player spawn object, sun, sky, fog and a
+/// camera at the player spawn looking along the street.
+void BuildCityScene(Scene& scene);
+
+/// Instantiates a given layout into the scene (geometry, colliders, markers, look, camera).
+/// The layout becomes the scene's CityLayout service.
+CityBuildStats BuildCity(Scene& scene, CityLayout layout);
+
+}  // namespace zn::content

@@ -1,0 +1,33 @@
+#include "engine/anim/AnimationClip.h"
+
+#include <algorithm>
+
+namespace zn {
+
+Vec4 AnimationClip::Sample(const ClipTrack& track, float seconds) {
+  const size_t n = track.times.size();
+  if (n == 0) return Vec4(0.0f, 0.0f, 0.0f, 1.0f);
+  if (n == 1 || seconds <= track.times.front()) return track.values.front();
+  if (seconds >= track.times.back()) return track.values.back();
+  size_t hi = static_cast<size_t>(std::upper_bound(track.times.begin(), track.times.end(), seconds) -
+                                  track.times.begin());
+  size_t lo = hi - 1;
+  float span = track.times[hi] - track.times[lo];
+  float t = span > 0.0f ? (seconds - track.times[lo]) / span : 0.0f;
+  Vec4 a = track.values[lo];
+  Vec4 b = track.values[hi];
+  if (track.property == ClipProperty::LocalRotation) {
+    if (glm::dot(a, b) < 0.0f) b = -b;
+    Vec4 q = a + (b - a) * t;
+    float len = glm::length(q);
+    return len > 1e-8f ? q / len : a;
+  }
+  return a + (b - a) * t;
+}
+
+void AnimationClip::SortEvents() {
+  std::stable_sort(events.begin(), events.end(),
+                   [](const ClipEvent& x, const ClipEvent& y) { return x.time < y.time; });
+}
+
+}  // namespace zn

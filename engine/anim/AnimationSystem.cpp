@@ -1,0 +1,108 @@
+#include "engine/anim/AnimationSystem.h"
+
+#include <algorithm>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+namespace zn {
+
+AnimationSystem::AnimationSystem(Scene& scene) : scene_(&scene) {
+  animators_.reserve(256);
+  events_.reserve(256);
+  scene.AddSystem(this);
+  scene.SetService<AnimationSystem>(this);
+  std::vector<Animator*> existing;
+  scene.FindObjectsOfType<Animator>(existing);
+  for (Animator* a : existing)
+    if (a->isActiveAndEnabled()) Register(a);
+}
+
+AnimationSystem::~AnimationSystem() {
+  for (Animator* a : animators_)
+    if (a) a->system_ = nullptr;
+  if (scene_->Service<AnimationSystem>() == this) scene_->SetService<AnimationSystem>(nullptr);
+  scene_->RemoveSystem(this);
+}
+
+void AnimationSystem::Register(Animator* animator) {
+  if (animator->system_ == this) return;
+  if (animator->system_) animator->system_->Unregister(animator);
+  animator->system_ = this;
+  animators_.push_back(animator);
+}
+
+void AnimationSystem::Unregister(Animator* animator) {
+  if (animator->system_ != this) return;
+  animator->system_ = nullptr;
+  auto it = std::find(animators_.begin(), animators_.end(), animator);
+  if (it == animators_.end()) return;
+  if (iterating_) {
+    *it = nullptr;
+    holes_ = true;
+  } else {
+    animators_.erase(it);
+  }
+}
+
+void AnimationSystem::QueueEvent(Animator* animator, const ClipEvent* event) {
+  events_.push_back({animator, event});
+}
+
+size_t AnimationSystem::animatorCount() const {
+  return static_cast<size_t>(std::count_if(animators_.begin(), animators_.end(),
+                                           [](Animator* a) { return a != nullptr; }));
+}
+
+void AnimationSystem::Animate(Scene& scene, float dt) {
+  iterating_ = true;
+  const float unscaled = scene.time().unscaledDeltaTime;
+  // Animators enabled by a callback below wait for the next frame.
+  const size_t count = animators_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Animator* a = animators_[i];
+    if (!a) continue;
+    a->Evaluate(a->unscaledTime ? unscaled : dt);
+    a->WritePose();
+  }
+  for (size_t i = 0; i < events_.size(); ++i) {
+    Animator* a = events_[i].animator.get();
+    if (a && a->isActiveAndEnabled()) a->gameObject().SendMessage(events_[i].event->function,
+                                                                   events_[i].event->arg);
+  }
+  events_.clear();
+  for (size_t i = 0; i < count; ++i) {
+    Animator* a = animators_[i];
+    if (!a) continue;
+    a->ApplyRootMotion();
+    GameObject& o = a->gameObject();
+    for (size_t c = 0; c < o.components().size(); ++c) {
+      Component* comp = o.components()[c].get();
+      if (comp->isActiveAndEnabled()) comp->OnRootMotion();
+    }
+  }
+  for (size_t i = 0; i < count; ++i) {
+    Animator* a = animators_[i];
+    if (!a || !a->HasIKPass()) continue;
+    const auto& layers = a->controller()->layers();
+    for (size_t l = 0; l < layers.size(); ++l) {
+      if (!layers[l].ikPass) continue;
+      a->ClearIKGoals();
+      GameObject& o = a->gameObject();
+      for (size_t c = 0; c < o.components().size() && animators_[i] == a; ++c) {
+        Component* comp = o.components()[c].get();
+        if (comp->isActiveAndEnabled()) comp->OnIK(static_cast<int>(l));
+      }
+      if (animators_[i] != a) break;  // disabled by its own callback
+      a->ApplyIK();
+    }
+  }
+  iterating_ = false;
+  if (holes_) {
+    animators_.erase(std::remove(animators_.begin(), animators_.end(), nullptr), animators_.end());
+    holes_ = false;
+  }
+}
+
+}  // namespace zn

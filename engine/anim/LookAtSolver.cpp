@@ -1,0 +1,42 @@
+#include "engine/anim/LookAtSolver.h"
+
+#include <algorithm>
+
+#include "engine/core/Transform.h"
+
+namespace zn {
+
+void LookAtSolver::Solve(const Bones& bones, Vec3 target, float weight, float body, float head,
+                         float clamp) {
+  if (!bones.head || weight <= 0.0f) return;
+  const float maxAngle = 180.0f - 90.0f * Clamp01(clamp);
+  // Each bone turns its share of what is left, so the head ends facing the point when all
+  // shares are 1 and the body and head turns add up.
+  struct Step {
+    Transform* bone;
+    float share;
+  };
+  const Step steps[] = {
+      {bones.spine, 0.5f * body},
+      {bones.chest, body},
+      {bones.neck, 0.5f * head},
+      {bones.head, head},
+  };
+  Vec3 facing = bones.head->forward();
+  Vec3 toTarget = target - bones.head->position();
+  if (glm::length(toTarget) < 1e-4f) return;
+  toTarget = glm::normalize(toTarget);
+  float angle = Angle(facing, toTarget);
+  if (angle < 1e-3f) return;
+  // The direction the head should end up facing, limited by the clamp.
+  float allowed = std::min(angle, maxAngle);
+  Vec3 wanted = glm::normalize(Lerp(kIdentity, FromToRotation(facing, toTarget), allowed / angle) * facing);
+  for (const Step& s : steps) {
+    if (!s.bone || s.share <= 0.0f) continue;
+    Vec3 now = bones.head->forward();
+    Quat turn = Lerp(kIdentity, FromToRotation(now, wanted), s.share * weight);
+    s.bone->SetRotation(glm::normalize(turn * s.bone->rotation()));
+  }
+}
+
+}  // namespace zn

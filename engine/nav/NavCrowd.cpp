@@ -1,0 +1,277 @@
+#include "engine/nav/NavCrowd.h"
+
+#include <DetourCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavCrowdImpl.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshImpl.h"
+
+namespace zn {
+namespace {
+
+// How far SetDestination looks for the mesh around a target (half extents, metres).
+const float kDestinationSnap[3] = {20.0f, 10.0f, 20.0f};
+// A followed object that jumps further than this is re-placed rather than slid.
+constexpr float kTeleportDistance = 3.0f;
+// Moving a destination by less than this slides the path's end instead of planning anew.
+constexpr float kRetargetSlide = 1.0f;
+
+Vec3 ToVec(const float* p) { return {p[0], p[1], p[2]}; }
+
+}  // namespace
+
+NavCrowd::NavCrowd(NavMesh& mesh, int maxAgents, float maxAgentRadius)
+    : mesh_(mesh),
+      maxAgents_(std::clamp(maxAgents, 1, 1024)),
+      maxAgentRadius_(maxAgentRadius),
+      impl_(std::make_unique<NavCrowdImpl>()) {
+  members_.reserve(static_cast<size_t>(maxAgents_));
+}
+
+NavCrowd::~NavCrowd() { Detach(); }
+
+void NavCrowd::Attach(Scene& scene) {
+  Detach();
+  scene_ = &scene;
+  scene.AddSystem(this);
+  scene.SetService<NavCrowd>(this);
+  std::vector<NavAgent*> agents;
+  scene.FindObjectsOfType<NavAgent>(agents);
+  for (NavAgent* a : agents)
+    if (a->isActiveAndEnabled()) Add(*a);
+}
+
+void NavCrowd::Detach() {
+  for (NavAgent* a : members_) {
+    if (impl_->crowd && a->index_ >= 0) impl_->crowd->removeAgent(a->index_);
+    a->crowd_ = nullptr;
+    a->index_ = -1;
+  }
+  members_.clear();
+  if (!scene_) return;
+  scene_->RemoveSystem(this);
+  if (scene_->Service<NavCrowd>() == this) scene_->SetService<NavCrowd>(nullptr);
+  scene_ = nullptr;
+}
+
+int NavCrowd::agentCount() const {
+  int n = 0;
+  for (NavAgent* a : members_) n += a->index_ >= 0 ? 1 : 0;
+  return n;
+}
+
+// The Detour crowd points at the mesh's dtNavMesh, which a build or load replaces: rebind and
+// place every member again when that happened.
+void NavCrowd::EnsureCrowd() {
+  NavMeshImpl& m = mesh_.impl();
+  if (impl_->crowd && impl_->boundMesh == m.mesh) return;
+  dtFreeCrowd(impl_->crowd);
+  impl_->crowd = nullptr;
+  impl_->boundMesh = m.mesh;
+  impl_->maskCount = 0;
+  for (NavAgent* a : members_) a->index_ = -1;
+  if (!m.mesh) return;
+  impl_->crowd = dtAllocCrowd();
+  if (!impl_->crowd->init(maxAgents_, maxAgentRadius_, m.mesh)) {
+    dtFreeCrowd(impl_->crowd);
+    impl_->crowd = nullptr;
+    LogError("navigation crowd: cannot initialise");
+    return;
+  }
+  // One avoidance setting for everyone: adaptive sampling, 7 directions, 2 rings, 2 levels.
+  dtObstacleAvoidanceParams oa = *impl_->crowd->getObstacleAvoidanceParams(0);
+  oa.velBias = 0.5f;
+  oa.adaptiveDivs = 7;
+  oa.adaptiveRings = 2;
+  oa.adaptiveDepth = 2;
+  impl_->crowd->setObstacleAvoidanceParams(0, &oa);
+  impl_->FilterFor(kNavAllAreas);
+  for (NavAgent* a : members_) Add(*a);
+}
+
+void NavCrowd::PushParams(NavAgent& a) {
+  dtCrowdAgentParams p = impl_->crowd->getAgent(a.index_)->params;
+  p.radius = std::clamp(a.radius, 0.05f, maxAgentRadius_);
+  p.height = std::max(0.1f, a.height);
+  p.maxAcceleration = std::max(0.0f, a.acceleration);
+  p.maxSpeed = (a.stopped_ || a.arrived_) ? 0.0f : std::max(0.0f, a.speed);
+  p.collisionQueryRange = p.radius * 12.0f;
+  p.pathOptimizationRange = p.radius * 30.0f;
+  p.separationWeight = 2.0f;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
+                  DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  p.obstacleAvoidanceType = 0;
+  p.queryFilterType = static_cast<unsigned char>(impl_->FilterFor(a.areaMask));
+  impl_->crowd->updateAgentParameters(a.index_, &p);
+}
+
+bool NavCrowd::Add(NavAgent& a) {
+  if (std::find(members_.begin(), members_.end(), &a) == members_.end()) {
+    if (static_cast<int>(members_.size()) >= maxAgents_) return false;
+    members_.push_back(&a);
+  }
+  a.crowd_ = this;
+  EnsureCrowd();
+  if (a.index_ >= 0) return true;
+  if (!impl_->crowd) return false;
+  dtCrowdAgentParams p{};
+  p.radius = std::clamp(a.radius, 0.05f, maxAgentRadius_);
+  p.height = std::max(0.1f, a.height);
+  const Vec3 pos = a.transform().position();
+  const int idx = impl_->crowd->addAgent(&pos.x, &p);
+  if (idx < 0) return false;
+  if (impl_->crowd->getAgent(idx)->state == DT_CROWDAGENT_STATE_INVALID) {
+    impl_->crowd->removeAgent(idx);
+    return false;
+  }
+  a.index_ = idx;
+  a.arrived_ = false;
+  a.writtenVersion_ = a.transform().version();
+  PushParams(a);
+  if (a.hasDestination_) RequestDestination(a, a.destination_);
+  return true;
+}
+
+void NavCrowd::Remove(NavAgent& a) {
+  auto it = std::find(members_.begin(), members_.end(), &a);
+  if (it != members_.end()) {
+    *it = members_.back();
+    members_.pop_back();
+  }
+  if (impl_->crowd && a.index_ >= 0) impl_->crowd->removeAgent(a.index_);
+  a.index_ = -1;
+  a.crowd_ = nullptr;
+}
+
+bool NavCrowd::Warp(NavAgent& a, Vec3 position) {
+  EnsureCrowd();
+  if (!impl_->crowd || !IsFinite(position)) return false;
+  // A failed warp leaves the agent as it was: look before letting go of the old place.
+  dtPolyRef ref = 0;
+  float nearest[3];
+  mesh_.impl().query->findNearestPoly(&position.x, impl_->crowd->getQueryHalfExtents(),
+                                      impl_->crowd->getFilter(0), &ref, nearest);
+  if (!ref) return false;
+  if (a.index_ >= 0) impl_->crowd->removeAgent(a.index_);
+  a.index_ = -1;
+  a.transform().SetPosition(position);
+  if (!Add(a)) return false;
+  if (a.updatePosition) {
+    a.transform().SetPosition(ToVec(impl_->crowd->getAgent(a.index_)->npos));
+    a.writtenVersion_ = a.transform().version();
+  }
+  return true;
+}
+
+bool NavCrowd::RequestDestination(NavAgent& a, Vec3 target) {
+  EnsureCrowd();
+  if (a.index_ < 0 || !impl_->crowd || !IsFinite(target)) return false;
+  NavMeshImpl& m = mesh_.impl();
+  dtCrowdAgent* ag = impl_->crowd->getEditableAgent(a.index_);
+  const dtQueryFilter* filter = impl_->crowd->getFilter(ag->params.queryFilterType);
+  const bool moved = !a.hasDestination_ || Distance(target, a.destination_) >= kRetargetSlide;
+  a.destination_ = target;
+  a.hasDestination_ = true;
+  a.arrived_ = false;
+  // A destination that creeps (a chased target) slides the end of the path along the mesh.
+  if (!moved && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0) {
+    if (ag->corridor.moveTargetPosition(&target.x, m.query, filter)) {
+      dtVcopy(ag->targetPos, ag->corridor.getTarget());
+      ag->targetRef = ag->corridor.getLastPoly();
+      return true;
+    }
+  }
+  dtPolyRef endRef = 0;
+  float endPt[3];
+  m.query->findNearestPoly(&target.x, kDestinationSnap, filter, &endRef, endPt);
+  if (!endRef) return false;
+  // Plan once here to learn whether the target is reachable at all: an unreachable one is
+  // replaced by the nearest reachable point, so the crowd does not keep re-planning to it.
+  // A search that merely ran out of nodes keeps the real target; the crowd extends its path
+  // as the agent gets near the end of what it has.
+  a.partial_ = false;
+  int n = 0;
+  const dtPolyRef startRef = ag->corridor.getFirstPoly();
+  const dtStatus st = m.query->findPath(startRef, endRef, ag->npos, endPt, filter,
+                                        m.polys.data(), &n, kNavMaxPathPolys);
+  if (dtStatusSucceed(st) && n > 0 && m.polys[static_cast<size_t>(n - 1)] != endRef &&
+      !dtStatusDetail(st, DT_OUT_OF_NODES) && !dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) {
+    float clamped[3];
+    a.partial_ = true;
+    endRef = m.polys[static_cast<size_t>(n - 1)];
+    if (dtStatusSucceed(m.query->closestPointOnPoly(endRef, endPt, clamped, nullptr)))
+      dtVcopy(endPt, clamped);
+  }
+  return impl_->crowd->requestMoveTarget(a.index_, endRef, endPt);
+}
+
+void NavCrowd::ResetPath(NavAgent& a) {
+  a.hasDestination_ = false;
+  a.arrived_ = false;
+  if (a.index_ >= 0 && impl_->crowd) impl_->crowd->resetMoveTarget(a.index_);
+}
+
+void NavCrowd::FollowObject(NavAgent& a) {
+  const Transform& t = a.transform();
+  if (a.updatePosition && t.version() == a.writtenVersion_) return;
+  dtCrowdAgent* ag = impl_->crowd->getEditableAgent(a.index_);
+  const Vec3 pos = t.position();
+  const Vec3 at = ToVec(ag->npos);
+  const Vec3 d = pos - at;
+  if (d.x * d.x + d.z * d.z < 1e-8f) return;
+  if (Distance(pos, at) > kTeleportDistance) {
+    // Re-place; keeps the destination.
+    impl_->crowd->removeAgent(a.index_);
+    a.index_ = -1;
+    if (!Add(a)) {
+      Remove(a);
+      a.ReportUnplaced("moved off the navigation mesh");
+    }
+    return;
+  }
+  const dtQueryFilter* filter = impl_->crowd->getFilter(ag->params.queryFilterType);
+  ag->corridor.movePosition(&pos.x, mesh_.impl().query, filter);
+  dtVcopy(ag->npos, ag->corridor.getPos());
+}
+
+void NavCrowd::WriteBack(NavAgent& a, float dt) {
+  const dtCrowdAgent* ag = impl_->crowd->getAgent(a.index_);
+  Transform& t = a.transform();
+  // Arrival within the stopping distance: the end is the next corner and close enough.
+  if (!a.arrived_ && a.hasDestination_ && a.stoppingDistance > 0.0f &&
+      ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->ncorners > 0 &&
+      (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) && ag->ncorners == 1 &&
+      dtVdist2D(ag->npos, &ag->cornerVerts[0]) <= a.stoppingDistance)
+    a.arrived_ = true;
+  if (a.updatePosition) t.SetPosition(ToVec(ag->npos));
+  if (a.updateRotation) {
+    const Vec3 v(ag->vel[0], 0.0f, ag->vel[2]);
+    if (v.x * v.x + v.z * v.z > 0.01f)
+      t.SetRotation(RotateTowards(t.rotation(), LookRotation(glm::normalize(v)),
+                                  a.angularSpeed * dt));
+  }
+  a.writtenVersion_ = t.version();
+}
+
+void NavCrowd::Simulate(Scene&, float dt) {
+  EnsureCrowd();
+  if (!impl_->crowd || members_.empty()) return;
+  // Iterate by index: following an object may drop an agent from the list.
+  for (size_t i = members_.size(); i-- > 0;) {
+    NavAgent& a = *members_[i];
+    if (a.index_ < 0) continue;
+    PushParams(a);
+    FollowObject(a);
+  }
+  impl_->crowd->update(dt, nullptr);
+  for (NavAgent* a : members_)
+    if (a->index_ >= 0) WriteBack(*a, dt);
+}
+
+}  // namespace zn

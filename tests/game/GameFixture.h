@@ -1,0 +1,116 @@
+#pragma once
+// A small city-less stage for the game layer: ground, physics, input, a store on a temp file,
+// and the player with its controller, input handler, camera rig and player manager.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "character/CameraHandler.h"
+#include "character/InputHandler.h"
+#include "character/StatesManager.h"
+#include "core/GameManager.h"
+#include "core/PlayerManager.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/render/Camera.h"
+
+namespace Zarnet::testing {
+
+inline std::string TempPrefsPath() {
+  static int n = 0;
+  auto dir = std::filesystem::temp_directory_path() /
+             ("zarnet-game-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+  std::filesystem::remove_all(dir);
+  return (dir / "prefs.sqlite").string();
+}
+
+struct GameStage {
+  zn::Scene scene{"stage", 5};
+  zn::FrameLoop loop{1.0 / 50.0};  // one physics step per frame
+  std::unique_ptr<zn::PrefsStore> prefs;
+  std::unique_ptr<zn::PhysicsWorld> physics;
+  zn::InputSystem input;
+  GameManager* gm = nullptr;
+  PlayerManager* pm = nullptr;
+  StatesManager* player = nullptr;
+  InputHandler* ih = nullptr;
+  CameraHandler* cam = nullptr;
+  zn::GameObject* spawn = nullptr;
+
+  /// Builds everything; `beforeStart` may write the store before the player starts up.
+  explicit GameStage(const std::function<void(zn::PrefsStore&)>& beforeStart = {}) {
+    prefs = std::make_unique<zn::PrefsStore>(TempPrefsPath());
+    if (beforeStart) beforeStart(*prefs);
+    scene.SetService<zn::PrefsStore>(prefs.get());
+    physics = std::make_unique<zn::PhysicsWorld>(scene);
+    input.Attach(scene);
+    loop.SetScene(&scene);
+
+    scene.BeginBatch();
+    zn::GameObject* ground = scene.CreateObject("ground");
+    ground->transform().SetPosition({0, -0.5f, 0});
+    ground->AddComponent<zn::BoxCollider>(zn::Vec3(200, 1, 200));
+
+    zn::GameObject* p = scene.CreateObject("player");
+    p->SetTag("GG");
+    p->SetLayer(9);
+    auto* rb = p->AddComponent<zn::Rigidbody>();
+    rb->SetMass(70);
+    p->AddComponent<zn::CapsuleCollider>(0.35f, 1.8f)->SetCenter({0, 0.9f, 0});
+    player = p->AddComponent<StatesManager>();
+    spawn = scene.CreateObject("respPlayer");
+    spawn->transform().SetPosition({5, 0.05f, 5});
+
+    zn::GameObject* rig = scene.CreateObject("CameraRig");
+    cam = rig->AddComponent<CameraHandler>();
+    zn::GameObject* pivot = scene.CreateObject("pivot", &rig->transform());
+    zn::GameObject* camTrans = scene.CreateObject("camTrans", &pivot->transform());
+    camTrans->transform().SetLocalPosition({0, 0, -3});
+    zn::GameObject* obst = scene.CreateObject("camObst", &camTrans->transform());
+    cam->pivot = pivot;
+    cam->camTrans = camTrans;
+    cam->camObst = obst;
+    cam->mainCamera = obst->AddComponent<zn::Camera>();
+
+    zn::GameObject* mgr = scene.CreateObject("GameManager");
+    gm = mgr->AddComponent<GameManager>();
+    gm->playerCamera = cam;
+    pm = mgr->AddComponent<PlayerManager>();
+    pm->player = player;
+    pm->respPlayer = spawn;
+    ih = mgr->AddComponent<InputHandler>();
+    ih->states = player;
+    ih->camHandler = cam;
+    ih->p_manager = pm;
+    pm->ih = ih;
+    cam->isAiming = ih->p_references->isAiming;
+    cam->isCrouching = ih->p_references->isCrouching;
+    cam->isScope = ih->p_references->isScope;
+    cam->isLeftPivot = ih->p_references->isLeftPivot;
+    scene.EndBatch();
+  }
+  ~GameStage() { input.Detach(scene); }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) loop.RunFrame();
+  }
+  zn::VirtualInput& controls() { return input.controls(); }
+  void Axis(const char* name, float v) {
+    controls().SetAxis(controls().Id(name), zn::VirtualInput::kScript, v);
+  }
+  /// Holds or releases a named button from the next frame on (a press counts in that frame).
+  void Hold(const char* name, bool held) {
+    controls().BeginFrame(scene.time().frameCount);
+    controls().SetHeld(controls().Id(name), zn::VirtualInput::kScript, held);
+  }
+};
+
+}  // namespace Zarnet::testing

@@ -1,0 +1,238 @@
+// What the offscreen renderer draws: colours where expected, fog, shadows, the UI overlay,
+// and a whole small scene against a reference picture made on this same path.
+#include <stb/stb_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/DrawList2D.h"
+#include "engine/render/PngWriter.h"
+#include "engine/render/SpriteRenderer.h"
+#include "tests/render/RenderFixture.h"
+
+namespace zn::test {
+namespace {
+
+using PictureTest = RenderFixture;
+
+TEST_F(PictureTest, BoxShowsItsColourWhereTheCameraProjectsIt) {
+  Camera* cam = AddCamera(Vec3(0, 0, -10), Vec3(0, 0, 0));
+  AddBox(Vec3(-2, 0, 0), Vec3(1.5f), Vec4(1, 0, 0, 1));
+  AddBox(Vec3(2, 1, 0), Vec3(1.5f), Vec4(0, 1, 0, 1));
+  Frames();
+  Image img = Shot();
+  ASSERT_EQ(img.width, kWidth);
+  Vec3 left = Around(img, Vec2(cam->WorldToScreenPoint(Vec3(-2, 0, 0))));
+  Vec3 right = Around(img, Vec2(cam->WorldToScreenPoint(Vec3(2, 1, 0))));
+  // Left-handed axes: −X is on the left of the picture, +Y is up.
+  EXPECT_LT(cam->WorldToScreenPoint(Vec3(-2, 0, 0)).x, kWidth / 2.0f);
+  EXPECT_LT(cam->WorldToScreenPoint(Vec3(2, 1, 0)).y, kHeight / 2.0f);
+  EXPECT_GT(left.r, 0.95f);
+  EXPECT_LT(left.g + left.b, 0.05f);
+  EXPECT_GT(right.g, 0.95f);
+  EXPECT_LT(right.r + right.b, 0.05f);
+  EXPECT_LT(glm::length(At(img, Vec2(2, 2))), 0.02f) << "background stays the clear colour";
+  EXPECT_LE(renderer->drawCalls(), 2) << "two boxes of one mesh, two materials";
+}
+
+TEST_F(PictureTest, LitFacesFacingTheSunAreBrighterThanFacesAway) {
+  Camera* cam = AddCamera(Vec3(0, 0, -6), Vec3(0, 0, 0));
+  MeshRenderer* box = AddBox(Vec3(0), Vec3(2.0f), Vec4(1), false);
+  box->transform().SetRotation(Euler(0, 45, 0));  // two side faces in view
+  renderer->settings().ambientColor = Vec3(0.1f);
+  AddSun(Vec3(10, 60, 0), false);  // light travels toward +X: the −X face is lit
+  Frames();
+  Image img = Shot();
+  Vec3 litSide = Around(img, Vec2(cam->WorldToScreenPoint(Vec3(-0.6f, 0, -0.2f))));
+  Vec3 darkSide = Around(img, Vec2(cam->WorldToScreenPoint(Vec3(0.6f, 0, -0.2f))));
+  EXPECT_GT(litSide.r, darkSide.r + 0.3f);
+}
+
+struct FogCase {
+  const char* name;
+  RenderSettings::Fog mode;
+};
+
+class FogTest : public RenderFixture, public ::testing::WithParamInterface<FogCase> {};
+
+TEST_P(FogTest, FarBoxIsCloserToTheFogColourThanNearBox) {
+  Camera* cam = AddCamera(Vec3(0, 0, 0), Vec3(0, 0, 1), 40.0f);
+  cam->farClip = 500.0f;
+  AddBox(Vec3(-1.2f, 0, 8), Vec3(1.5f), Vec4(1, 0, 0, 1));
+  AddBox(Vec3(8, 0, 60), Vec3(10.0f), Vec4(1, 0, 0, 1));
+  RenderSettings& s = renderer->settings();
+  s.fog = GetParam().mode;
+  s.fogColor = Vec3(0, 0, 1);
+  s.fogStart = 5.0f;
+  s.fogEnd = 100.0f;
+  s.fogDensity = 0.02f;
+  Frames();
+  Image img = Shot();
+  Vec3 nearC = Around(img, Vec2(cam->WorldToScreenPoint(Vec3(-1.2f, 0, 7.25f))));
+  Vec3 farC = Around(img, Vec2(cam->WorldToScreenPoint(Vec3(8, 0, 55))));
+  const Vec3 fog(0, 0, 1);
+  EXPECT_GT(nearC.r, 0.5f) << "the near box keeps most of its red";
+  EXPECT_LT(glm::length(farC - fog) + 0.15f, glm::length(nearC - fog)) << GetParam().name;
+  EXPECT_LT(farC.r, nearC.r - 0.15f) << "distance darkens the red";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FogTest,
+                         ::testing::Values(FogCase{"linear", RenderSettings::Fog::Linear},
+                                           FogCase{"exp", RenderSettings::Fog::Exponential},
+                                           FogCase{"exp2", RenderSettings::Fog::ExponentialSquared}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PictureTest, WithoutFogDistanceDoesNotChangeColour) {
+  Camera* cam = AddCamera(Vec3(0, 0, 0), Vec3(0, 0, 1), 40.0f);
+  AddBox(Vec3(-1.2f, 0, 8), Vec3(1.5f), Vec4(1, 0, 0, 1));
+  AddBox(Vec3(8, 0, 60), Vec3(10.0f), Vec4(1, 0, 0, 1));
+  Frames();
+  Image img = Shot();
+  Vec3 nearC = Around(img, Vec2(cam->WorldToScreenPoint(Vec3(-1.2f, 0, 7.25f))));
+  Vec3 farC = Around(img, Vec2(cam->WorldToScreenPoint(Vec3(8, 0, 55))));
+  EXPECT_NEAR(nearC.r, farC.r, 0.02f);
+}
+
+// A wall lit from −Z at 45°: its shadow covers the ground from z = 0 to z = wall height.
+struct ShadowScene {
+  Camera* cam;
+  Light* sun;
+};
+
+ShadowScene BuildShadowScene(RenderFixture& f, Scene& scene) {
+  ShadowScene s;
+  GameObject* c = scene.CreateObject("TopCamera");
+  c->transform().SetPositionAndRotation(Vec3(0, 25, 1), Euler(90, 0, 0));  // straight down, +Z up on screen
+  s.cam = c->AddComponent<Camera>();
+  s.cam->fieldOfView = 40.0f;
+  (void)f;
+  GameObject* ground = scene.CreateObject("Ground");
+  ground->AddComponent<MeshRenderer>(meshgen::Plane(40, 40), MakeMaterial(Vec4(0.8f, 0.8f, 0.8f, 1)));
+  GameObject* wall = scene.CreateObject("Wall");
+  wall->transform().SetPosition(Vec3(0, 1.5f, 0));
+  wall->AddComponent<MeshRenderer>(meshgen::Box(Vec3(6, 3, 0.3f)), MakeMaterial(Vec4(0.8f, 0.2f, 0.2f, 1)));
+  GameObject* sun = scene.CreateObject("Sun");
+  sun->transform().SetRotation(Euler(45, 0, 0));
+  s.sun = sun->AddComponent<Light>();
+  s.sun->type = Light::Type::Directional;
+  s.sun->shadows = true;
+  s.sun->shadowStrength = 1.0f;
+  return s;
+}
+
+TEST_F(PictureTest, SunShadowDarkensTheGroundBehindAWall) {
+  ShadowScene s = BuildShadowScene(*this, *scene);
+  Frames();
+  Image img = Shot();
+  Vec3 shadowed = Around(img, Vec2(s.cam->WorldToScreenPoint(Vec3(0, 0, 1.5f))));
+  Vec3 lit = Around(img, Vec2(s.cam->WorldToScreenPoint(Vec3(0, 0, -3.0f))));
+  Vec3 besides = Around(img, Vec2(s.cam->WorldToScreenPoint(Vec3(5.0f, 0, 1.5f))));
+  EXPECT_LT(shadowed.r, lit.r * 0.7f);
+  EXPECT_NEAR(besides.r, lit.r, 0.03f) << "ground beside the wall's shadow stays lit";
+
+  // Same picture with shadows off: the same patch is as bright as the lit ground.
+  s.sun->shadows = false;
+  Frames();
+  Image off = Shot();
+  EXPECT_NEAR(Around(off, Vec2(s.cam->WorldToScreenPoint(Vec3(0, 0, 1.5f)))).r, lit.r, 0.03f);
+}
+
+TEST_F(PictureTest, QualityLevelZeroHasNoShadows) {
+  ShadowScene s = BuildShadowScene(*this, *scene);
+  renderer->settings().qualityLevel = 0;
+  Frames();
+  Image img = Shot();
+  Vec3 shadowed = Around(img, Vec2(s.cam->WorldToScreenPoint(Vec3(0, 0, 1.5f))));
+  Vec3 lit = Around(img, Vec2(s.cam->WorldToScreenPoint(Vec3(0, 0, -3.0f))));
+  EXPECT_NEAR(shadowed.r, lit.r, 0.03f);
+}
+
+TEST_F(PictureTest, BlobShadowSpriteDarkensTheGround) {
+  Camera* cam = AddCamera(Vec3(0, 10, 0), Vec3(0, 0, 1));
+  cam->transform().SetRotation(Euler(90, 0, 0));  // straight down
+  AddBox(Vec3(0, -0.5f, 0), Vec3(20, 1, 20), Vec4(0.8f, 0.8f, 0.8f, 1));
+  GameObject* blob = scene->CreateObject("Blob");
+  blob->transform().SetPosition(Vec3(2, 0, 0));
+  auto* sp = blob->AddComponent<SpriteRenderer>();
+  sp->mode = SpriteRenderer::Mode::Ground;
+  sp->color = Vec4(0, 0, 0, 0.6f);
+  sp->size = Vec2(2.0f);
+  Frames();
+  Image img = Shot();
+  float under = Around(img, Vec2(cam->WorldToScreenPoint(Vec3(2, 0, 0))), 1).r;
+  float away = Around(img, Vec2(cam->WorldToScreenPoint(Vec3(-2, 0, 0))), 1).r;
+  EXPECT_LT(under, away * 0.6f);
+  EXPECT_TRUE(sp->isVisible());
+}
+
+TEST_F(PictureTest, OverlayIsDrawnOverTheView) {
+  AddCamera(Vec3(0, 0, -8), Vec3(0));
+  AddBox(Vec3(0), Vec3(10.0f), Vec4(1, 0, 0, 1));  // fills the view
+  DrawList2D ui;
+  ui.AddQuad(Vec2(0, 0), Vec2(40, 30), Vec2(0), Vec2(1), Vec4(0, 1, 0, 1), nullptr);
+  ui.AddQuad(Vec2(100, 80), Vec2(140, 110), Vec2(0), Vec2(1), Vec4(0, 0, 1, 0.5f), nullptr);
+  scene->SetService<DrawList2D>(&ui);
+  Frames();
+  Image img = Shot();
+  EXPECT_GT(At(img, Vec2(10, 10)).g, 0.95f) << "top-left is the origin";
+  Vec3 half = At(img, Vec2(120, 95));
+  EXPECT_NEAR(half.r, 0.5f, 0.03f);
+  EXPECT_NEAR(half.b, 0.5f, 0.03f);
+  EXPECT_GT(At(img, Vec2(80, 60)).r, 0.95f);
+  scene->SetService<DrawList2D>(nullptr);
+}
+
+// The reference is made by this same offscreen path (ZN_UPDATE_REFERENCES=1 rewrites it).
+TEST_F(PictureTest, SmallSceneMatchesReferencePicture) {
+  GameObject* c = scene->CreateObject("Cam");
+  c->transform().SetPosition(Vec3(-6, 5, -10));
+  c->transform().LookAt(Vec3(0, 1, 2));
+  c->AddComponent<Camera>()->fieldOfView = 55.0f;
+  Light* sun = AddSun(Vec3(40, -30, 0), true);
+  sun->shadowStrength = 0.8f;
+  RenderSettings& s = renderer->settings();
+  s.fog = RenderSettings::Fog::Linear;
+  s.fogStart = 10.0f;
+  s.fogEnd = 60.0f;
+  GameObject* g = scene->CreateObject("Ground");
+  g->AddComponent<MeshRenderer>(meshgen::Plane(100, 100), MakeMaterial(Vec4(0.4f, 0.55f, 0.35f, 1)));
+  auto box = meshgen::Box(Vec3(1.0f));
+  for (int i = 0; i < 6; ++i) {
+    GameObject* b = scene->CreateObject("B");
+    b->transform().SetPosition(Vec3(-3.0f + i * 1.8f, 0.5f + i * 0.3f, i * 4.0f));
+    b->transform().SetLocalScale(Vec3(1.2f, 1.0f + i * 0.6f, 1.2f));
+    b->AddComponent<MeshRenderer>(box, MakeMaterial(Vec4(0.9f, 0.3f + i * 0.1f, 0.2f, 1)));
+  }
+  GameObject* cap = scene->CreateObject("Capsule");
+  cap->transform().SetPosition(Vec3(1, 0.9f, -2));
+  cap->AddComponent<MeshRenderer>(meshgen::Capsule(0.35f, 1.8f), MakeMaterial(Vec4(0.2f, 0.4f, 0.9f, 1)));
+  Frames();
+  Image img = Shot();
+  const std::string path = std::string(ZN_RENDER_TEST_DATA) + "/reference_scene.png";
+  if (const char* u = std::getenv("ZN_UPDATE_REFERENCES"); u && *u == '1') {
+    ASSERT_TRUE(WritePng(img, path));
+  }
+  int w = 0, h = 0, n = 0;
+  unsigned char* ref = stbi_load(path.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(ref, nullptr) << "missing " << path;
+  ASSERT_EQ(w, img.width);
+  ASSERT_EQ(h, img.height);
+  double sum = 0;
+  int bad = 0;
+  for (int i = 0; i < w * h; ++i) {
+    int worst = 0;
+    for (int ch = 0; ch < 3; ++ch) {
+      int d = std::abs(int(ref[i * 4 + ch]) - int(img.rgba[static_cast<size_t>(i) * 4 + ch]));
+      sum += d;
+      worst = std::max(worst, d);
+    }
+    if (worst > 24) ++bad;
+  }
+  stbi_image_free(ref);
+  EXPECT_LT(sum / (w * h * 3.0), 1.5) << "mean difference per channel (0–255)";
+  EXPECT_LT(bad, w * h / 100) << "pixels far off";
+}
+
+}  // namespace
+}  // namespace zn::test
