@@ -9,17 +9,25 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/RunStats.h"
 #include "content/DemoScenes.h"
+#include "core/Bot.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundBank.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Image.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/packages/UiInputStack.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/Renderer.h"
@@ -108,6 +116,16 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // Scripted controls replace the player's hands (a bad script stops here, like a bad flag).
+  std::optional<ScriptedInput> script;
+  if (!opt.inputFile.empty()) {
+    script = ScriptedInput::Load(opt.inputFile, error);
+    if (!script) {
+      std::fprintf(stderr, "zarnet: %s\n", error.c_str());
+      return 2;
+    }
+  }
+
   // The saved game: one store for the whole run, shared by every scene.
   PrefsStore prefs(opt.prefsPath.empty() ? DefaultPrefsPath() : opt.prefsPath);
   if (prefs.status() == PrefsOpenStatus::Held) {
@@ -117,6 +135,13 @@ int main(int argc, char** argv) {
 
   auto scene = std::make_unique<Scene>(entry->name, opt.seed);
   scene->SetService<PrefsStore>(&prefs);
+  // Sound: the real device (silent, with one log line, when there is none); headless runs mix
+  // into memory. Declared after the scene so it leaves the scene before the scene goes.
+  AudioSystem audio(opt.headless ? AudioOutput::Loopback : AudioOutput::Device);
+  SoundBank sounds = SoundBank::Build();
+  sounds.Preload(audio);
+  audio.Attach(*scene);
+  scene->SetService<SoundBank>(&sounds);
   // Window (or offscreen GL, or nothing); the renderer exists before the scene is built so
   // the builder can set the scene's look. It computes visibility even without a GPU.
   Platform platform;
@@ -135,11 +160,27 @@ int main(int argc, char** argv) {
   }
   renderer->SetPresentToWindow(platform.mode() == Platform::Mode::Window);
   bool f12 = false;
+  UiInputStack uiInput;  // input state, on-screen controls and UI; fed by the window's events
   platform.SetEventSink([&](const InputEvent& e) {
     if (e.type == InputEvent::Type::KeyDown && e.key == Key::F12 && !e.repeat) f12 = true;
+    uiInput.input().Queue(e);
   });
   scene->AddSystem(&platform);  // pumps window events in the input phase
+  uiInput.Attach(*scene);
+  uiInput.input().state().mouseAsTouch = platform.mode() == Platform::Mode::Window;
+  if (script) uiInput.input().SetScript(&*script);
+  {
+    InputEvent size;
+    size.type = InputEvent::Type::WindowResized;
+    size.x = static_cast<float>(platform.width());
+    size.y = static_cast<float>(platform.height());
+    uiInput.input().Queue(size);
+  }
+  // Physics and animation take part in every scene's frame.
+  PhysicsWorld physics(*scene);
+  AnimationSystem animation(*scene);
   entry->build(*scene);
+  if (opt.bot) scene->CreateObject("Bot")->AddComponent<Zarnet::Bot>();
 
   // Without a window the game runs on the virtual clock (60 frames a second, repeatable).
   const bool windowed = platform.mode() == Platform::Mode::Window;

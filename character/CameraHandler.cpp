@@ -15,6 +15,7 @@ namespace Zarnet {
 namespace {
 
 constexpr uint32_t kObstacleMask = (1u << 0) | (1u << 14);  // 16385
+constexpr float kPadUnitsPerSensitivity = 100.0f;
 
 zn::Transform* T(const zn::Weak<zn::GameObject>& o) { return o ? &o->transform() : nullptr; }
 
@@ -111,8 +112,10 @@ void CameraHandler::HandleRotation() {
       h = in->GetAxis("Mouse X");
       v = in->GetAxis("Mouse Y");
     } else {
-      h = in->controls().GetAxis("CNMouseX") * rotateSpeed;
-      v = in->controls().GetAxis("CNMouseY") * rotateSpeed;
+      // The look pad publishes about one unit per 20 px of drag in a frame; the default
+      // sensitivity 0.01 turns that into 8 degrees per step.
+      h = in->controls().GetAxis("CNMouseX") * rotateSpeed * kPadUnitsPerSensitivity;
+      v = in->controls().GetAxis("CNMouseY") * rotateSpeed * kPadUnitsPerSensitivity;
     }
   }
   bool aiming = isAiming && isAiming->value;

@@ -1,6 +1,8 @@
 #include "content/DemoScenes.h"
 
+#include "content/CityGame.h"
 #include "content/LoopTestScene.h"
+#include "content/NavTestScene.h"
 #include "content/city/CityScene.h"
 #include "content/RenderTestScene.h"
 #include "content/UiTestScene.h"
@@ -12,8 +14,10 @@ const std::vector<SceneEntry>& SceneTable() {
   static const std::vector<SceneEntry> table = {
       {"render", BuildRenderTestScene},
       {"loop", BuildLoopTestScene},
+      {"nav", BuildNavTestScene},
       {"ui", BuildUiTestScene},
-      {"city", BuildCityScene},
+      {"city", BuildCityGameScene},
+      {"citymap", BuildCityScene},
   };
   return table;
 }

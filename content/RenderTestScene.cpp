@@ -166,7 +166,7 @@ void BuildRenderTestScene(Scene& scene) {
 
   // A smoke plume from behind the crates.
   GameObject* smoke = scene.CreateObject("Smoke");
-  smoke->transform().SetPosition(Vec3(-2.0f, 0.2f, 0.5f));
+  smoke->transform().SetPosition(Vec3(0.5f, 0.2f, 5.0f));
   auto* ps = smoke->AddComponent<ParticleSystem>();
   ps->maxParticles = 80;
   ps->emissionRate = 24.0f;
@@ -175,7 +175,7 @@ void BuildRenderTestScene(Scene& scene) {
   ps->startSize = 0.5f;
   ps->endSizeScale = 3.0f;
   ps->coneAngle = 15.0f;
-  ps->startColor = Vec4(0.55f, 0.55f, 0.58f, 0.7f);
+  ps->startColor = Vec4(0.45f, 0.45f, 0.48f, 0.8f);
   ps->endColor = Vec4(0.8f, 0.8f, 0.82f, 0.0f);
   ps->gravity = Vec3(0.3f, 0.2f, 0.0f);
   ps->Emit(40);

@@ -1,5 +1,7 @@
 #include "core/Bot.h"
 
+#include "character/CameraHandler.h"
+#include "character/InputHandler.h"
 #include "character/StatesManager.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Rigidbody.h"
@@ -17,6 +19,12 @@ void Bot::OnCreate() {
 void Bot::OnRemove() { scene().RemoveSystem(&pump_); }
 
 void Bot::OnStart() {
+  // The bot plays with the touch controls' names; the player is whoever the input drives.
+  if (auto* ih = scene().FindObjectOfType<InputHandler>()) {
+    ih->mouse = false;
+    if (!player) player = ih->states;
+  }
+  if (auto* cam = scene().FindObjectOfType<CameraHandler>()) cam->mouse = false;
   if (zn::InputSystem* in = scene().Service<zn::InputSystem>()) {
     auto& c = in->controls();
     ids_[kHorizontal] = c.Id("Horizontal");
@@ -67,7 +75,7 @@ void Bot::Publish() {
   c.SetHeld(ids_[kRun], S::kScript, sprint_);
   c.SetHeld(ids_[kCrouch], S::kScript, crouchPulse_);
   crouchPulse_ = false;  // a press, not a hold
-  c.SetAxis(ids_[kLookX], S::kScript, zn::Clamp(look_, -1.0f, 1.0f));
+  c.SetAxis(ids_[kLookX], S::kScript, look_ > 1.0f ? 0.12f : (look_ < -1.0f ? -0.12f : 0.0f));
   look_ = zn::MoveTowards(look_, 0.0f, 60.0f * time().deltaTime);
   c.SetAxis(ids_[kLookY], S::kScript, 0.0f);
 }

@@ -1,8 +1,11 @@
-// City generation: time for the whole city and what it holds.
+// City generation and instantiation: time for the whole city and what it holds.
 #include <vector>
 
 #include "bench/BenchUtil.h"
 #include "content/city/CityGenerator.h"
+#include "content/city/CityScene.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
 
 int main(int argc, char** argv) {
   using namespace zn;
@@ -30,5 +33,24 @@ int main(int argc, char** argv) {
   bench::Report("parks", static_cast<double>(city.parks.size()), "count");
   bench::Report("car_spawns", static_cast<double>(city.carSpawns.size()), "count");
   bench::Report("spawn_areas", static_cast<double>(city.spawnAreas.size()), "count");
+  // The whole scene: batches and colliders, with the physics world they join.
+  std::vector<double> buildMs;
+  content::CityBuildStats stats;
+  int worldColliders = 0;
+  for (int k = 0; k < (args.quick ? 1 : 3); ++k) {
+    Scene scene("city", 1);
+    PhysicsWorld world(scene);
+    double t0 = bench::Now();
+    stats = content::BuildCity(scene, city);
+    buildMs.push_back((bench::Now() - t0) * 1000.0);
+    worldColliders = world.colliderCount();
+  }
+  bench::Report("scene_build", bench::Median(buildMs), "ms");
+  bench::Report("colliders", worldColliders, "count");
+  bench::Report("tiles", stats.tiles, "count");
+  bench::Report("renderers", stats.renderers, "count");
+  bench::Report("vertices", static_cast<double>(stats.vertices), "count");
+  bench::Report("building_vertices", static_cast<double>(stats.buildingVertices), "count");
+  bench::Report("detail_vertices", static_cast<double>(stats.detailVertices), "count");
   return 0;
 }

@@ -2,6 +2,7 @@
 // (1 km and 400 buildings; 200 m and 16 in --quick).
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +20,13 @@ using namespace zn;
 using namespace zn::bench;
 
 namespace {
+
+// CPU seconds of this thread: on a busy machine wall time also counts other processes' turns.
+double ThreadCpu() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 NavBuildInput MakeCity(float size, int perSide, Random& rng) {
   NavBuildInput in;
@@ -70,8 +78,8 @@ int main(int argc, char** argv) {
   std::filesystem::remove(path);
   Report("nav_baked_load", Median(loads), "s");
 
-  // Paths between random points at least a quarter of the world apart.
-  std::vector<double> paths;
+  // Paths between uniformly random points of the mesh.
+  std::vector<double> paths, pathCpu, shortPaths;
   NavPath p;
   p.corners.reserve(256);
   double lengths = 0.0;
@@ -80,15 +88,19 @@ int main(int argc, char** argv) {
     Vec3 a, b;
     if (!mesh.RandomPoint(rng, a, kNavWalkableMask) || !mesh.RandomPoint(rng, b, kNavWalkableMask))
       return 1;
-    if (Distance(a, b) < size * 0.25f) continue;
     t0 = Now();
+    const double c0 = ThreadCpu();
     mesh.CalculatePath(a, b, p, kNavWalkableMask);
+    pathCpu.push_back((ThreadCpu() - c0) * 1e6);
     paths.push_back((Now() - t0) * 1e6);
     lengths += p.Length();
+    if (p.Length() < 300.0f) shortPaths.push_back(paths.back());
   }
   Report("nav_path_query_p50", Median(paths), "us");
   Report("nav_path_query_p99", PercentileOf(paths, 0.99), "us");
+  Report("nav_path_query_cpu_p50", Median(pathCpu), "us");
   Report("nav_path_mean_length", lengths / pathQueries, "m");
+  Report("nav_path_query_under_300m_p50", Median(shortPaths), "us");
 
   // A crowd of wanderers: each picks a new random point when it gets there.
   std::vector<NavAgent*> crowd;
@@ -112,17 +124,21 @@ int main(int argc, char** argv) {
     surface->crowd().Simulate(scene, dt);
   }
   const int frames = args.quick ? 10 : 600;
-  std::vector<double> steps;
+  std::vector<double> steps, cpu;
   steps.reserve(static_cast<size_t>(frames));
+  cpu.reserve(static_cast<size_t>(frames));
   for (int i = 0; i < frames; ++i) {
     retarget();
     t0 = Now();
+    const double c0 = ThreadCpu();
     surface->crowd().Simulate(scene, dt);
+    cpu.push_back((ThreadCpu() - c0) * 1e3);
     steps.push_back((Now() - t0) * 1e3);
   }
   Report("nav_crowd_agents", surface->crowd().agentCount(), "agents");
   Report("nav_crowd_update_p50", Median(steps), "ms");
   Report("nav_crowd_update_p99", PercentileOf(steps, 0.99), "ms");
+  Report("nav_crowd_update_cpu_p50", Median(cpu), "ms");
 
   // Whole frames on the headless clock (crowd steps inside the physics phase), re-targeting
   // from a frame callback's place: heap allocations per frame in steady state.

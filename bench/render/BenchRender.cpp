@@ -1,6 +1,7 @@
 // bench_render: a city-sized load (2,000 boxes, 300 capsule characters, 50 cars, 200
 // particles, sun shadows) drawn offscreen at 1280×720, instanced versus one draw per object.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +108,7 @@ Run Measure(Platform* platform, bool batching, int warmup, int frames, int width
   }
   renderer.SetOutputSize(width, height);
   renderer.batching = batching;
+  if (const char* q = std::getenv("ZQ")) renderer.settings().qualityLevel = std::atoi(q);
   BuildCity(scene);
   FrameLoop loop(1.0 / 60.0);
   loop.SetScene(&scene);

@@ -58,7 +58,7 @@ void LampsAndProps(const CityParams& p, Random& r, CityLayout& c) {
     const Road& road = c.roads[rid];
     const Street& s = c.streets[road.street];
     RoadFrame f = FrameOf(c, road);
-    float spacing = s.avenue ? p.lampSpacing : p.lampSpacing * 1.3f;
+    float spacing = s.avenue ? p.lampSpacing : p.lampSpacing * 1.5f;
     for (float side : {1.0f, -1.0f}) {
       float phase = side > 0 ? 10.0f : 10.0f + spacing * 0.5f;
       Vec2 towardRoad = -f.right * side;
@@ -76,7 +76,7 @@ void LampsAndProps(const CityParams& p, Random& r, CityLayout& c) {
         c.props.push_back({PropKind::BusStop, Ground(f.At(busAt, side * (outer - 0.3f)), kKerbHeight), Yaw(towardRoad)});
       }
       if (road.zone != Zone::Suburb) {
-        for (float t = 25.0f; t < f.length - 25.0f; t += 70.0f) {
+        for (float t = 25.0f; t < f.length - 25.0f; t += 90.0f) {
           if (std::fabs(t - busAt) < 8.0f) continue;
           c.props.push_back({PropKind::Bench, Ground(f.At(t, side * outer), kKerbHeight), Yaw(towardRoad)});
           c.props.push_back({PropKind::Bin, Ground(f.At(t + 2.5f, side * outer), kKerbHeight), 0.0f});

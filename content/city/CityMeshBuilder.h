@@ -1,22 +1,14 @@
 #pragma once
-// Appends flat-shaded low-poly pieces (quads, boxes, roofs) with vertex colours to a Mesh,
-// and the matching triangles to a collision soup. Used while building the city's batches.
+// Appends flat-shaded low-poly pieces (quads, boxes, roofs) with vertex colours to a Mesh.
+// Used while building the city's batches.
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "content/city/CitySolids.h"
 #include "engine/render/Mesh.h"
 
 namespace zn::content {
-
-/// Triangles for a static mesh collider or a navigation input.
-struct TriangleSoup {
-  std::vector<Vec3> vertices;
-  std::vector<uint32_t> indices;
-  void AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d);
-  /// The five visible faces of a box from min to max (no bottom).
-  void AddBox(Vec3 min, Vec3 max);
-};
 
 class MeshBuilder {
  public:
@@ -31,6 +23,8 @@ class MeshBuilder {
   void Box(Vec3 min, Vec3 max, Vec3 sides, Vec3 top);
   /// Gable roof over the rectangle from height y0, ridge `rise` above, along the longer side.
   void Gable(Vec2 min, Vec2 max, float y0, float rise, Vec3 color);
+  /// One triangle; cross(b − a, c − a) is its outward normal.
+  void Triangle(Vec3 a, Vec3 b, Vec3 c, Vec3 color) { Tri(a, b, c, color); }
   /// A template mesh moved by m, colours multiplied by tint.
   void Append(const Mesh& piece, const Mat4& m, Vec3 tint = Vec3(1.0f));
 

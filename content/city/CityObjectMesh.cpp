@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "content/city/CityTiles.h"
-#include "engine/render/MeshGen.h"
 
 namespace zn::content {
 namespace {
@@ -38,10 +37,14 @@ void Solid(CityTile& t, const SolidBox& b, Vec3 color, bool collide = true) {
   if (collide) t.detailSolids.push_back(b);
 }
 
-void Windows(MeshBuilder& m, const Rect& fp, float y0, float y1, float step, Vec3 color) {
-  const float out = 0.06f, inset = 0.8f, band = std::min(1.5f, step * 0.45f);
+void Windows(MeshBuilder& m, const Rect& fp, float y0, float y1, float step, Vec3 glass, Vec3 wall) {
+  // Glass picks up some of the wall colour so the bands read as windows, not stripes.
+  const Vec3 color = Lerp(wall, glass, 0.6f);
+  const float out = 0.06f, inset = 0.8f;
   Vec2 lo = fp.min, hi = fp.max;
   if (hi.x - lo.x < 2.0f * inset + 1.0f || hi.y - lo.y < 2.0f * inset + 1.0f) return;
+  step = std::max(step, (y1 - y0) / 9.0f);  // at most nine bands: vertices are a phone's budget
+  const float band = std::min(1.3f, step * 0.38f);
   for (float y = y0; y + band < y1; y += step) {
     float a = y, b = y + band;
     m.Quad({lo.x + inset, a, lo.y - out}, {lo.x + inset, b, lo.y - out}, {hi.x - inset, b, lo.y - out},
@@ -64,14 +67,14 @@ void EmitBuilding(const Building& b, CityTile& t) {
       float rise = std::min(fp.size().x, fp.size().y) * 0.3f;
       m.Box({fp.min.x, 0, fp.min.y}, {fp.max.x, h, fp.max.y}, b.color, b.color);
       m.Gable(fp.min - Vec2(0.3f), fp.max + Vec2(0.3f), h, rise, b.roofColor);
-      Windows(m, fp, 1.2f, h - 0.5f, 2.8f, kWindow);
+      Windows(m, fp, 1.2f, h - 0.5f, 2.8f, kWindow, b.color);
       t.solids.push_back({{fp.min.x, 0, fp.min.y}, {fp.max.x, h + rise, fp.max.y}});
       return;
     }
     case BuildingStyle::Shop: {
       m.Box({fp.min.x, 0, fp.min.y}, {fp.max.x, h, fp.max.y}, b.color, b.roofColor);
-      Windows(m, fp, 0.6f, 3.2f, 10.0f, kGlassDark);
-      Windows(m, fp, 4.2f, h - 0.6f, 3.0f, kWindow);
+      Windows(m, fp, 0.6f, 3.2f, 10.0f, kGlassDark, b.color);
+      Windows(m, fp, 4.2f, h - 0.6f, 3.0f, kWindow, b.color);
       break;
     }
     case BuildingStyle::Tower: {
@@ -82,8 +85,8 @@ void EmitBuilding(const Building& b, CityTile& t) {
       Rect plant = top.Shrunk(std::min(top.size().x, top.size().y) * 0.3f);
       m.Box({plant.min.x, h, plant.min.y}, {plant.max.x, h + 3.0f, plant.max.y}, b.roofColor * 0.9f);
       float step = std::max(3.5f, h / 24.0f);
-      Windows(m, fp, 3.0f, base - 1.0f, step, kGlassDark);
-      Windows(m, top, base + 1.0f, h - 1.0f, step, kGlassDark);
+      Windows(m, fp, 3.0f, base - 1.0f, step, kGlassDark, b.color);
+      Windows(m, top, base + 1.0f, h - 1.0f, step, kGlassDark, b.color);
       break;
     }
     case BuildingStyle::Block: {
@@ -91,22 +94,48 @@ void EmitBuilding(const Building& b, CityTile& t) {
       Rect rim = fp.Shrunk(0.4f);
       m.Box({rim.min.x, h, rim.min.y}, {rim.max.x, h + 0.01f, rim.max.y}, b.roofColor * 0.85f);
       float step = b.zone == Zone::Downtown ? std::max(3.5f, h / 20.0f) : 3.4f;
-      Windows(m, fp, 2.6f, h - 1.0f, step, b.zone == Zone::Downtown ? kGlassDark : kWindow);
+      Windows(m, fp, 2.6f, h - 1.0f, step, b.zone == Zone::Downtown ? kGlassDark : kWindow, b.color);
       break;
     }
   }
   t.solids.push_back({{fp.min.x, 0, fp.min.y}, {fp.max.x, h, fp.max.y}});
 }
 
+/// A six-sided double cone of radius 1 and height 2 around the origin: a cheap tree crown.
+MeshHandle Crown() {
+  auto mesh = std::make_shared<Mesh>();
+  MeshBuilder m(*mesh);
+  const Vec3 top{0, 1, 0}, bottom{0, -1, 0};
+  for (int k = 0; k < 6; ++k) {
+    float a0 = static_cast<float>(k) * kPi / 3.0f, a1 = static_cast<float>(k + 1) * kPi / 3.0f;
+    Vec3 p0{std::sin(a0), -0.15f, std::cos(a0)}, p1{std::sin(a1), -0.15f, std::cos(a1)};
+    m.Triangle(p1, top, p0, Vec3(1.0f));
+    m.Triangle(p0, bottom, p1, Vec3(0.8f));
+  }
+  return mesh;
+}
+
+/// Four sides of a unit column from y = 0 to 1, x and z in [−1, 1] (no caps: never seen).
+MeshHandle Column() {
+  auto mesh = std::make_shared<Mesh>();
+  MeshBuilder m(*mesh);
+  m.Quad({-1, 0, -1}, {-1, 1, -1}, {1, 1, -1}, {1, 0, -1}, Vec3(1.0f));
+  m.Quad({1, 0, 1}, {1, 1, 1}, {-1, 1, 1}, {-1, 0, 1}, Vec3(1.0f));
+  m.Quad({-1, 0, 1}, {-1, 1, 1}, {-1, 1, -1}, {-1, 0, -1}, Vec3(0.9f));
+  m.Quad({1, 0, -1}, {1, 1, -1}, {1, 1, 1}, {1, 0, 1}, Vec3(0.9f));
+  return mesh;
+}
+
 struct Pieces {
-  MeshHandle crown = meshgen::Sphere(1.0f, 7, 4);
-  MeshHandle cone = meshgen::Cylinder(1.0f, 1.0f, 6);
+  MeshHandle crown = Crown();
+  MeshHandle trunk = Column();
 };
 
 void EmitTree(const Pieces& p, const Tree& tree, int k, CityTile& t) {
   Vec3 base = tree.position;
   float trunkH = tree.height * 0.4f;
-  Solid(t, {base - Vec3(0.2f, 0, 0.2f), base + Vec3(0.2f, trunkH, 0.2f)}, kTrunk);
+  t.detailSolids.push_back({base - Vec3(0.2f, 0, 0.2f), base + Vec3(0.2f, trunkH, 0.2f)});
+  MeshBuilder(*t.details).Append(*p.trunk, Trs(base, kIdentity, Vec3(0.2f, trunkH, 0.2f)), kTrunk);
   float r = tree.crownRadius;
   Vec3 tint = k % 3 == 0 ? Vec3(0.30f, 0.55f, 0.22f) : k % 3 == 1 ? Vec3(0.36f, 0.62f, 0.25f) : Vec3(0.26f, 0.48f, 0.22f);
   float cy = trunkH + (tree.height - trunkH) * 0.5f;
@@ -114,9 +143,11 @@ void EmitTree(const Pieces& p, const Tree& tree, int k, CityTile& t) {
                                               Vec3(r, (tree.height - trunkH) * 0.55f, r)), tint);
 }
 
-void EmitLamp(const StreetLamp& lamp, CityTile& t) {
+void EmitLamp(const Pieces& p, const StreetLamp& lamp, CityTile& t) {
   Frame f(lamp.position, lamp.yaw);
-  Solid(t, f.Box({0, 3.0f, 0}, {0.09f, 3.0f, 0.09f}), kMetal);
+  SolidBox pole = f.Box({0, 3.0f, 0}, {0.09f, 3.0f, 0.09f});
+  t.detailSolids.push_back(pole);
+  MeshBuilder(*t.details).Append(*p.trunk, Trs(lamp.position, kIdentity, Vec3(0.09f, 6.0f, 0.09f)), kMetal);
   Solid(t, f.Box({0, 5.95f, 0.8f}, {0.06f, 0.06f, 0.85f}), kMetal, false);
   SolidBox head = f.Box({0, 5.85f, 1.55f}, {0.22f, 0.08f, 0.35f});
   MeshBuilder(*t.glow).Box(head.min, head.max, kLampLight, true);
@@ -126,10 +157,8 @@ void EmitProp(const Prop& p, CityTile& t) {
   Frame f(p.position, p.yaw);
   switch (p.kind) {
     case PropKind::Bench:
-      Solid(t, f.Box({0, 0.45f, 0}, {0.9f, 0.05f, 0.25f}), kWood);
-      Solid(t, f.Box({0, 0.8f, -0.22f}, {0.9f, 0.25f, 0.04f}), kWood, false);
-      Solid(t, f.Box({-0.8f, 0.2f, 0}, {0.05f, 0.2f, 0.22f}), kMetal, false);
-      Solid(t, f.Box({0.8f, 0.2f, 0}, {0.05f, 0.2f, 0.22f}), kMetal, false);
+      Solid(t, f.Box({0, 0.3f, 0}, {0.9f, 0.2f, 0.25f}), kWood);
+      Solid(t, f.Box({0, 0.8f, -0.22f}, {0.9f, 0.3f, 0.04f}), kWood, false);
       break;
     case PropKind::Bin:
       Solid(t, f.Box({0, 0.45f, 0}, {0.25f, 0.45f, 0.25f}), kBinGreen);
@@ -148,15 +177,17 @@ void EmitProp(const Prop& p, CityTile& t) {
   }
 }
 
-void EmitLightPost(const JunctionArm& arm, CityTile& t) {
+void EmitLightPost(const Pieces& p, const JunctionArm& arm, CityTile& t) {
   Frame f(arm.lightPost, arm.lightYaw);
-  Solid(t, f.Box({0, 2.2f, 0}, {0.1f, 2.2f, 0.1f}), kMetal);
+  t.detailSolids.push_back(f.Box({0, 2.2f, 0}, {0.1f, 2.2f, 0.1f}));
+  MeshBuilder(*t.details).Append(*p.trunk, Trs(arm.lightPost, kIdentity, Vec3(0.1f, 4.4f, 0.1f)), kMetal);
   Solid(t, f.Box({0, 4.6f, 0}, {0.22f, 0.65f, 0.14f}), Vec3(0.15f));
   // Dim lenses; the traffic lights light one of them.
   const Vec3 lens[3] = {{0.35f, 0.08f, 0.06f}, {0.35f, 0.28f, 0.05f}, {0.05f, 0.30f, 0.10f}};
   for (int k = 0; k < 3; ++k) {
-    SolidBox b = f.Box({0, 5.0f - 0.4f * static_cast<float>(k), 0.15f}, {0.13f, 0.13f, 0.02f});
-    MeshBuilder(*t.details).Box(b.min, b.max, lens[k]);
+    Vec3 c = f.origin + kUp * (5.0f - 0.4f * static_cast<float>(k)) + f.forward * 0.15f;
+    Vec3 r = f.right * 0.13f, u = kUp * 0.13f;
+    MeshBuilder(*t.details).Quad(c - r - u, c - r + u, c + r + u, c + r - u, lens[k]);
   }
 }
 
@@ -169,11 +200,11 @@ void EmitObjects(const CityLayout& c, CityTiles& tiles) {
     const Tree& tree = c.trees[k];
     EmitTree(pieces, tree, static_cast<int>(k), tiles.At({tree.position.x, tree.position.z}));
   }
-  for (const StreetLamp& l : c.lamps) EmitLamp(l, tiles.At({l.position.x, l.position.z}));
+  for (const StreetLamp& l : c.lamps) EmitLamp(pieces, l, tiles.At({l.position.x, l.position.z}));
   for (const Prop& p : c.props) EmitProp(p, tiles.At({p.position.x, p.position.z}));
   for (const Junction& j : c.junctions)
     if (j.lights)
-      for (const JunctionArm& a : j.arms) EmitLightPost(a, tiles.At({a.lightPost.x, a.lightPost.z}));
+      for (const JunctionArm& a : j.arms) EmitLightPost(pieces, a, tiles.At({a.lightPost.x, a.lightPost.z}));
 }
 
 }  // namespace zn::content

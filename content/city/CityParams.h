@@ -27,7 +27,7 @@ struct CityParams {
   /// Distance between waypoints along a road.
   float waypointSpacing = 25.0f;
   /// Distance between street lamps along one kerb.
-  float lampSpacing = 45.0f;
+  float lampSpacing = 50.0f;
 };
 
 }  // namespace zn::content

@@ -2,12 +2,11 @@
 
 #include <string>
 
+#include "content/city/CityColliders.h"
 #include "content/city/CityComponents.h"
 #include "content/city/CityGenerator.h"
 #include "content/city/CityTiles.h"
 #include "engine/core/Scene.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/MeshCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -43,14 +42,6 @@ GameObject* Piece(Scene& scene, const char* name, Transform& parent, int layer, 
   return o;
 }
 
-void AddBoxes(GameObject& o, const std::vector<SolidBox>& boxes, CityBuildStats& stats) {
-  for (const SolidBox& b : boxes) {
-    auto* c = o.AddComponent<BoxCollider>(glm::max(b.max - b.min, Vec3(0.05f)));
-    c->SetCenter((b.min + b.max) * 0.5f);
-    ++stats.colliders;
-  }
-}
-
 void Look(Scene& scene) {
   GameObject* sun = scene.CreateObject("Sun");
   sun->transform().SetRotation(Euler(48.0f, 35.0f, 0.0f));
@@ -77,8 +68,9 @@ void MainCamera(Scene& scene, const Placement& spawn) {
   GameObject* cam = scene.CreateObject("Main Camera");
   cam->SetTag("MainCamera");
   Quat yaw = Euler(0.0f, spawn.yaw, 0.0f);
-  cam->transform().SetPosition(spawn.position - Forward(yaw) * 5.0f + Vec3(0, 2.3f, 0) + Right(yaw) * 0.8f);
-  cam->transform().SetRotation(Euler(10.0f, spawn.yaw, 0.0f));
+  // Behind and above the player's shoulder, toward the road.
+  cam->transform().SetPosition(spawn.position - Forward(yaw) * 6.0f + Vec3(0, 2.6f, 0) - Right(yaw) * 1.2f);
+  cam->transform().SetRotation(Euler(7.0f, spawn.yaw, 0.0f));
   auto* c = cam->AddComponent<Camera>();
   c->fieldOfView = 60.0f;
   c->farClip = 700.0f;
@@ -104,14 +96,13 @@ CityBuildStats BuildCity(Scene& scene, CityLayout layout) {
                                               std::to_string(k / tiles.countX()), &root->transform());
     GameObject* ground = Piece(scene, "Ground", tile->transform(), kWorldLayer, t.ground, mats.opaque, stats, false);
     ground->SetTag("street");
-    if (!t.groundSoup.indices.empty()) {
-      ground->AddComponent<MeshCollider>(t.groundSoup.vertices, t.groundSoup.indices);
-      ++stats.colliders;
-    }
+    stats.colliders += AddMeshCollider(*ground, t.groundSoup) ? 1 : 0;
     GameObject* buildings = Piece(scene, "Buildings", tile->transform(), kWorldLayer, t.buildings, mats.opaque, stats);
-    AddBoxes(*buildings, t.solids, stats);
+    stats.colliders += AddBoxColliders(*buildings, t.solids);
+    stats.buildingVertices += t.buildings->vertices.size();
+    stats.detailVertices += t.details->vertices.size() + t.glow->vertices.size();
     GameObject* details = Piece(scene, "Details", tile->transform(), kDetailLayer, t.details, mats.opaque, stats);
-    AddBoxes(*details, t.detailSolids, stats);
+    stats.colliders += AddBoxColliders(*details, t.detailSolids);
     Piece(scene, "Lamps", tile->transform(), kDetailLayer, t.glow, mats.glow, stats, false);
     Piece(scene, "Water", tile->transform(), kWaterLayer, t.water, mats.water, stats, false);
   }

@@ -12,7 +12,9 @@ struct CityBuildStats {
   int tiles = 0;
   int renderers = 0;
   int colliders = 0;
-  size_t vertices = 0;
+  size_t vertices = 0;          // all batches
+  size_t buildingVertices = 0;  // of which buildings
+  size_t detailVertices = 0;    // of which trees, lamps, props
 };
 
 /// Builds the city scene: a city generated from the scene's random generator, its static

@@ -10,11 +10,6 @@
 
 namespace zn::content {
 
-/// An axis-aligned solid box for a static collider.
-struct SolidBox {
-  Vec3 min, max;
-};
-
 struct CityTile {
   MeshHandle ground = std::make_shared<Mesh>();     // streets, sidewalks, lots, parks, banks, walls
   MeshHandle buildings = std::make_shared<Mesh>();

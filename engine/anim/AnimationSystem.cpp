@@ -85,18 +85,19 @@ void AnimationSystem::Animate(Scene& scene, float dt) {
   for (size_t i = 0; i < count; ++i) {
     Animator* a = animators_[i];
     if (!a || !a->HasIKPass()) continue;
+    // Every IK layer gets its callback; goals set by a later layer win. The limbs are then
+    // solved once on the final pose.
     const auto& layers = a->controller()->layers();
-    for (size_t l = 0; l < layers.size(); ++l) {
+    a->ClearIKGoals();
+    GameObject& o = a->gameObject();
+    for (size_t l = 0; l < layers.size() && animators_[i] == a; ++l) {
       if (!layers[l].ikPass) continue;
-      a->ClearIKGoals();
-      GameObject& o = a->gameObject();
       for (size_t c = 0; c < o.components().size() && animators_[i] == a; ++c) {
         Component* comp = o.components()[c].get();
         if (comp->isActiveAndEnabled()) comp->OnIK(static_cast<int>(l));
       }
-      if (animators_[i] != a) break;  // disabled by its own callback
-      a->ApplyIK();
     }
+    if (animators_[i] == a) a->ApplyIK();  // unless disabled by its own callback
   }
   iterating_ = false;
   if (holes_) {

@@ -96,6 +96,24 @@ void Animator::Rebind() {
   }
   if (!controller_) return;
   std::vector<Transform*> targets;
+  auto addBinding = [&](Transform* t) {
+    targets.push_back(t);
+    Binding b;
+    b.object = &t->gameObject();
+    b.restPos = t->localPosition();
+    b.restRot = t->localRotation();
+    b.restScale = t->localScale();
+    HumanBone hb = t == &self ? HumanBone::Count : HumanBoneFromName(t->gameObject().name());
+    b.group = HumanBoneGroup(hb);
+    bindings_.push_back(b);
+  };
+  // Every bone of a humanoid is posed each frame, animated or not, so that what IK turned
+  // last frame does not stay turned.
+  if (isHuman_)
+    for (const auto& bone : bones_) {
+      addBinding(&bone.get()->transform());
+      bindings_.back().props |= kPropRot;
+    }
   for (const AnimationClip* clip : controller_->clips()) {
     clipTrackBase_.push_back(static_cast<int>(trackBinding_.size()));
     for (const ClipTrack& track : clip->tracks) {
@@ -109,17 +127,7 @@ void Animator::Rebind() {
       }
       auto it = std::find(targets.begin(), targets.end(), t);
       int index = static_cast<int>(it - targets.begin());
-      if (it == targets.end()) {
-        targets.push_back(t);
-        Binding b;
-        b.object = &t->gameObject();
-        b.restPos = t->localPosition();
-        b.restRot = t->localRotation();
-        b.restScale = t->localScale();
-        HumanBone hb = t == &self ? HumanBone::Count : HumanBoneFromName(t->gameObject().name());
-        b.group = HumanBoneGroup(hb);
-        bindings_.push_back(b);
-      }
+      if (it == targets.end()) addBinding(t);
       Binding& b = bindings_[static_cast<size_t>(index)];
       switch (track.property) {
         case ClipProperty::LocalPosition:

@@ -108,7 +108,7 @@ class Animator : public Component {
   /// True when every humanoid bone was found below this object.
   bool isHuman() const { return isHuman_; }
 
-  // --- IK goals: set from OnIK; they are cleared before each IK layer's callback ---
+  // --- IK goals: set from OnIK; cleared each frame before the IK callbacks, applied once after ---
   void SetIKPosition(AvatarIKGoal goal, Vec3 worldPosition);
   void SetIKRotation(AvatarIKGoal goal, Quat worldRotation);
   /// 0 leaves the limb to the animation, 1 puts it on the goal.

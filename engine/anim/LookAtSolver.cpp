@@ -10,8 +10,8 @@ void LookAtSolver::Solve(const Bones& bones, Vec3 target, float weight, float bo
                          float clamp) {
   if (!bones.head || weight <= 0.0f) return;
   const float maxAngle = 180.0f - 90.0f * Clamp01(clamp);
-  // Each bone turns its share of what is left, so the head ends facing the point when all
-  // shares are 1 and the body and head turns add up.
+  // The head should end up facing `wanted` (the point, limited by clamp and scaled by weight);
+  // each bone turns its share of what is left, so with a head share of 1 it gets there.
   struct Step {
     Transform* bone;
     float share;
@@ -30,11 +30,12 @@ void LookAtSolver::Solve(const Bones& bones, Vec3 target, float weight, float bo
   if (angle < 1e-3f) return;
   // The direction the head should end up facing, limited by the clamp.
   float allowed = std::min(angle, maxAngle);
-  Vec3 wanted = glm::normalize(Lerp(kIdentity, FromToRotation(facing, toTarget), allowed / angle) * facing);
+  Vec3 wanted =
+      glm::normalize(Lerp(kIdentity, FromToRotation(facing, toTarget), weight * allowed / angle) * facing);
   for (const Step& s : steps) {
     if (!s.bone || s.share <= 0.0f) continue;
     Vec3 now = bones.head->forward();
-    Quat turn = Lerp(kIdentity, FromToRotation(now, wanted), s.share * weight);
+    Quat turn = Lerp(kIdentity, FromToRotation(now, wanted), s.share);
     s.bone->SetRotation(glm::normalize(turn * s.bone->rotation()));
   }
 }

@@ -126,7 +126,7 @@ std::vector<float> MakeRumble(float seconds, float centreHz, float q, float swel
     float amp = 0.6f + 3.0f * std::fabs(swell.LowAt(n.Next(), slow));
     s[i] = band.BandAt(n.Next(), c, q) * amp;
   }
-  //MakeLoop(s, 0.2f);
+  MakeLoop(s, 0.2f);
   return s;
 }
 
@@ -290,14 +290,14 @@ void SynthesizeInterface(SoundBank& bank) {
   auto ring = Buffer(3.0f);
   {
     Phase a, b, trill;
+    OnePole gateSmooth;  // a millisecond ramp on each on/off, so neither clicks
+    const float ramp = OnePole::Coefficient(150.0f);
     for (size_t i = 0; i < ring.size(); ++i) {
       float t = static_cast<float>(i) * kDt;
-      bool on = t < 0.4f || (t > 0.6f && t < 1.0f);
-      float gate = on ? (Square(trill.Step(20.0f)) > 0.0f ? 1.0f : 0.3f) : 0.0f;
+      bool on = (t > 0.01f && t < 0.4f) || (t > 0.6f && t < 1.0f);
+      float gate = gateSmooth.LowAt(on ? (Square(trill.Step(20.0f)) > 0.0f ? 1.0f : 0.3f) : 0.0f, ramp);
       ring[i] = (Sine(a.Step(440.0f)) + Sine(b.Step(480.0f))) * gate;
     }
-    OnePole smooth;
-    for (auto& v : ring) v = smooth.Low(v, 3000.0f);
   }
   bank.Add("phone_ring", Clip("phone_ring", ring, 0.5f, true));
 

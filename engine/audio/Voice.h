@@ -3,10 +3,11 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixerGroup.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/core/Math.h"
 
 namespace zn {
+
+class AudioSource;
 
 /// One pooled playback slot. A voice owned by a source reads its settings from the source
 /// each update; a free-standing one (a sound at a point) carries its own.

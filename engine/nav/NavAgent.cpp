@@ -35,6 +35,8 @@ void NavAgent::OnDisable() {
   if (crowd_) crowd_->Remove(*this);
   hasDestination_ = false;
   arrived_ = false;
+  onLeg_ = false;
+  requested_ = false;
 }
 
 bool NavAgent::ReportUnplaced(const char* what) {
@@ -81,16 +83,18 @@ Vec3 NavAgent::nextPosition() const {
 }
 
 bool NavAgent::pathPending() const {
-  if (!isOnNavMesh()) return false;
+  if (!isOnNavMesh() || !requested_) return false;
   const unsigned char s = crowd_->impl().crowd->getAgent(index_)->targetState;
   return s == DT_CROWDAGENT_TARGET_REQUESTING || s == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
          s == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
 bool NavAgent::hasPath() const {
-  if (!isOnNavMesh() || !hasDestination_) return false;
+  if (!isOnNavMesh() || !hasDestination_ || pathPending()) return false;
   const dtCrowdAgent* ag = crowd_->impl().crowd->getAgent(index_);
-  return ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0;
+  return ag->targetState != DT_CROWDAGENT_TARGET_NONE &&
+         ag->targetState != DT_CROWDAGENT_TARGET_FAILED &&
+         ag->targetState != DT_CROWDAGENT_TARGET_VELOCITY && ag->corridor.getPathCount() > 0;
 }
 
 NavPathStatus NavAgent::pathStatus() const {
@@ -101,7 +105,7 @@ NavPathStatus NavAgent::pathStatus() const {
 
 Vec3 NavAgent::pathEndPosition() const {
   if (!hasPath()) return nextPosition();
-  return ToVec(crowd_->impl().crowd->getAgent(index_)->corridor.getTarget());
+  return endPoint_;
 }
 
 float NavAgent::remainingDistance() const {
@@ -116,8 +120,11 @@ float NavAgent::remainingDistance() const {
     sum += Distance(at, c);
     at = c;
   }
-  if (ag->ncorners == 0 || !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
+  if (ag->ncorners == 0 || !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) {
     sum += Distance(at, ToVec(ag->corridor.getTarget()));
+    at = ToVec(ag->corridor.getTarget());
+  }
+  if (onLeg_) sum += Distance(at, endPoint_);
   return sum;
 }
 

@@ -77,7 +77,12 @@ class NavAgent : public Component {
   bool hasDestination_ = false;
   bool stopped_ = false;
   bool arrived_ = false;
-  bool partial_ = false;  // the destination was unreachable and replaced
+  bool partial_ = false;    // the destination was unreachable and replaced
+  bool onLeg_ = false;      // the crowd walks a leg towards endPoint_, not endPoint_ itself
+  bool requested_ = false;  // a new destination's path is not computed yet
+  uint32_t endRef_ = 0;     // polygon and point where the path ends
+  Vec3 endPoint_{0.0f};
+  Vec3 legPoint_{0.0f};
   bool reported_ = false;
   uint32_t writtenVersion_ = 0;
 };

@@ -21,6 +21,9 @@ const float kDestinationSnap[3] = {20.0f, 10.0f, 20.0f};
 constexpr float kTeleportDistance = 3.0f;
 // Moving a destination by less than this slides the path's end instead of planning anew.
 constexpr float kRetargetSlide = 1.0f;
+// Polygons handed to the crowd at once, and how near the end of a leg the next is planned.
+constexpr int kLegPolys = 64;
+constexpr float kLegAdvance = 8.0f;
 
 Vec3 ToVec(const float* p) { return {p[0], p[1], p[2]}; }
 
@@ -179,40 +182,76 @@ bool NavCrowd::RequestDestination(NavAgent& a, Vec3 target) {
   a.destination_ = target;
   a.hasDestination_ = true;
   a.arrived_ = false;
-  // A destination that creeps (a chased target) slides the end of the path along the mesh.
   if (!moved && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0) {
-    if (ag->corridor.moveTargetPosition(&target.x, m.query, filter)) {
+    // A destination that creeps (a chased target): on the last leg slide the end of the
+    // path along the mesh; on an earlier leg only the end changes, the next leg finds it.
+    if (!a.onLeg_ && ag->corridor.moveTargetPosition(&target.x, m.query, filter)) {
       dtVcopy(ag->targetPos, ag->corridor.getTarget());
       ag->targetRef = ag->corridor.getLastPoly();
+      a.endPoint_ = ToVec(ag->targetPos);
       return true;
+    }
+    if (a.onLeg_) {
+      dtPolyRef ref = 0;
+      float p[3];
+      m.query->findNearestPoly(&target.x, kDestinationSnap, filter, &ref, p);
+      if (ref) {
+        a.endRef_ = ref;
+        a.endPoint_ = ToVec(p);
+        return true;
+      }
     }
   }
   dtPolyRef endRef = 0;
   float endPt[3];
   m.query->findNearestPoly(&target.x, kDestinationSnap, filter, &endRef, endPt);
   if (!endRef) return false;
-  // Plan once here to learn whether the target is reachable at all: an unreachable one is
-  // replaced by the nearest reachable point, so the crowd does not keep re-planning to it.
-  // A search that merely ran out of nodes keeps the real target; the crowd extends its path
-  // as the agent gets near the end of what it has.
+  a.endRef_ = endRef;
+  a.endPoint_ = ToVec(endPt);
   a.partial_ = false;
+  a.requested_ = true;
+  return PlanLeg(a);
+}
+
+// Plans from the agent to its end point and hands the crowd at most kLegPolys polygons of it.
+// The crowd's corridor holds 256 polygons and walking a long corridor for corners costs every
+// step, so long paths go in legs: the next leg is planned before the agent nears the end of
+// the current one. An end that cannot be reached is replaced by the nearest reachable point,
+// so the crowd does not keep re-planning towards it.
+bool NavCrowd::PlanLeg(NavAgent& a) {
+  NavMeshImpl& m = mesh_.impl();
+  dtCrowdAgent* ag = impl_->crowd->getEditableAgent(a.index_);
+  const dtQueryFilter* filter = impl_->crowd->getFilter(ag->params.queryFilterType);
+  dtPolyRef endRef = a.endRef_;
+  float endPt[3] = {a.endPoint_.x, a.endPoint_.y, a.endPoint_.z};
   int n = 0;
-  const dtPolyRef startRef = ag->corridor.getFirstPoly();
-  const dtStatus st = m.query->findPath(startRef, endRef, ag->npos, endPt, filter,
-                                        m.polys.data(), &n, kNavMaxPathPolys);
-  if (dtStatusSucceed(st) && n > 0 && m.polys[static_cast<size_t>(n - 1)] != endRef &&
-      !dtStatusDetail(st, DT_OUT_OF_NODES) && !dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) {
+  const dtStatus st = m.query->findPath(ag->corridor.getFirstPoly(), endRef, ag->npos, endPt,
+                                        filter, m.polys.data(), &n, kNavMaxPathPolys);
+  const bool ranOut = dtStatusDetail(st, DT_OUT_OF_NODES) || dtStatusDetail(st, DT_BUFFER_TOO_SMALL);
+  if (dtStatusSucceed(st) && n > 0 && m.polys[static_cast<size_t>(n - 1)] != endRef && !ranOut) {
     float clamped[3];
     a.partial_ = true;
     endRef = m.polys[static_cast<size_t>(n - 1)];
     if (dtStatusSucceed(m.query->closestPointOnPoly(endRef, endPt, clamped, nullptr)))
       dtVcopy(endPt, clamped);
+    a.endRef_ = endRef;
+    a.endPoint_ = ToVec(endPt);
+  }
+  a.onLeg_ = dtStatusSucceed(st) && n > kLegPolys;
+  if (a.onLeg_) {
+    const dtPolyRef legRef = m.polys[kLegPolys - 1];
+    float legPt[3];
+    if (dtStatusFailed(m.query->closestPointOnPoly(legRef, endPt, legPt, nullptr))) return false;
+    a.legPoint_ = ToVec(legPt);
+    return impl_->crowd->requestMoveTarget(a.index_, legRef, legPt);
   }
   return impl_->crowd->requestMoveTarget(a.index_, endRef, endPt);
 }
 
 void NavCrowd::ResetPath(NavAgent& a) {
   a.hasDestination_ = false;
+  a.onLeg_ = false;
+  a.requested_ = false;
   a.arrived_ = false;
   if (a.index_ >= 0 && impl_->crowd) impl_->crowd->resetMoveTarget(a.index_);
 }
@@ -243,8 +282,13 @@ void NavCrowd::FollowObject(NavAgent& a) {
 void NavCrowd::WriteBack(NavAgent& a, float dt) {
   const dtCrowdAgent* ag = impl_->crowd->getAgent(a.index_);
   Transform& t = a.transform();
+  if (ag->targetState == DT_CROWDAGENT_TARGET_VALID || ag->targetState == DT_CROWDAGENT_TARGET_FAILED)
+    a.requested_ = false;
+  if (a.onLeg_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+      dtVdist2D(ag->npos, &a.legPoint_.x) < kLegAdvance)
+    PlanLeg(a);
   // Arrival within the stopping distance: the end is the next corner and close enough.
-  if (!a.arrived_ && a.hasDestination_ && a.stoppingDistance > 0.0f &&
+  if (!a.arrived_ && !a.onLeg_ && a.hasDestination_ && a.stoppingDistance > 0.0f &&
       ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->ncorners > 0 &&
       (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) && ag->ncorners == 1 &&
       dtVdist2D(ag->npos, &ag->cornerVerts[0]) <= a.stoppingDistance)

@@ -50,6 +50,7 @@ class NavCrowd : public SceneSystem {
 
  private:
   void EnsureCrowd();
+  bool PlanLeg(NavAgent& agent);
   void PushParams(NavAgent& agent);
   void FollowObject(NavAgent& agent);
   void WriteBack(NavAgent& agent, float dt);

@@ -2,6 +2,9 @@
 
 #include <DetourCommon.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Random.h"
 #include "engine/nav/NavMeshImpl.h"
 
@@ -114,9 +117,35 @@ NavPathStatus NavMesh::CalculatePath(Vec3 from, Vec3 to, NavPath& path, int area
 }
 
 bool NavMesh::RandomPoint(Random& random, Vec3& point, int areaMask) const {
-  const NavMeshImpl& m = *impl_;
-  if (!m.query) return false;
+  NavMeshImpl& m = *impl_;
+  if (!m.mesh) return false;
+  if (m.areaTableDirty) m.BuildAreaTable();
+  if (m.areaSums.empty() || !(m.areaSums.back() > 0.0f)) return false;
+  // A polygon by area over the whole mesh (uniform per square metre), then a point in it;
+  // a polygon outside the mask is drawn again.
   const dtQueryFilter filter = NavMeshImpl::Filter(areaMask);
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    const float pick = random.Value() * m.areaSums.back();
+    const size_t i = static_cast<size_t>(
+        std::lower_bound(m.areaSums.begin(), m.areaSums.end(), pick) - m.areaSums.begin());
+    const dtPolyRef ref = m.areaRefs[std::min(i, m.areaRefs.size() - 1)];
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (dtStatusFailed(m.mesh->getTileAndPolyByRef(ref, &tile, &poly)) ||
+        !(poly->flags & filter.getIncludeFlags()))
+      continue;
+    float verts[3 * DT_VERTS_PER_POLYGON];
+    float areas[DT_VERTS_PER_POLYGON];
+    for (int j = 0; j < poly->vertCount; ++j) dtVcopy(&verts[j * 3], &tile->verts[poly->verts[j] * 3]);
+    const float s = random.Value(), t = random.Value();
+    float p[3];
+    dtRandomPointInConvexPoly(verts, poly->vertCount, areas, s, t, p);
+    float h = p[1];
+    if (dtStatusSucceed(m.query->getPolyHeight(ref, p, &h))) p[1] = h;
+    point = ToVec(p);
+    return true;
+  }
+  // The mask passes little of the mesh: Detour's own draw (by tile, then area).
   dtPolyRef ref = 0;
   float p[3];
   tRandom = &random;

@@ -91,7 +91,33 @@ void NavMeshImpl::IndexInput() {
   }
 }
 
+void NavMeshImpl::BuildAreaTable() {
+  areaTableDirty = false;
+  areaRefs.clear();
+  areaSums.clear();
+  if (!mesh) return;
+  float sum = 0.0f;
+  const dtNavMesh* nav = mesh;
+  for (int i = 0; i < nav->getMaxTiles(); ++i) {
+    const dtMeshTile* t = nav->getTile(i);
+    if (!t || !t->header) continue;
+    const dtPolyRef base = nav->getPolyRefBase(t);
+    for (int p = 0; p < t->header->polyCount; ++p) {
+      const dtPoly& poly = t->polys[p];
+      if (poly.getType() != DT_POLYTYPE_GROUND) continue;
+      float area = 0.0f;
+      const float* v0 = &t->verts[poly.verts[0] * 3];
+      for (int j = 2; j < poly.vertCount; ++j)
+        area += dtTriArea2D(v0, &t->verts[poly.verts[j - 1] * 3], &t->verts[poly.verts[j] * 3]);
+      sum += std::fabs(area);
+      areaRefs.push_back(base | static_cast<dtPolyRef>(p));
+      areaSums.push_back(sum);
+    }
+  }
+}
+
 bool NavMeshImpl::AddTileData(int tx, int tz, unsigned char* data, int size) {
+  areaTableDirty = true;
   mesh->removeTile(mesh->getTileRefAt(tx, tz, 0), nullptr, nullptr);
   if (!data) return true;
   if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {

@@ -35,6 +35,13 @@ struct NavMeshImpl {
   std::vector<unsigned char> triAreas;
   std::vector<std::vector<int>> tileTris;
 
+  /// Every polygon with its cumulative area, for uniform random points; rebuilt on demand
+  /// after tiles change.
+  std::vector<dtPolyRef> areaRefs;
+  std::vector<float> areaSums;
+  bool areaTableDirty = true;
+  void BuildAreaTable();
+
   /// Scratch for queries (main thread).
   mutable std::vector<dtPolyRef> polys;
   mutable std::vector<float> straight;

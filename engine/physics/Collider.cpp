@@ -38,7 +38,7 @@ void Collider::MarkShapeDirty() {
   if (world_) world_->impl_->ColliderChanged(this);
 }
 
-Bounds Collider::bounds() const {
+ColliderBounds Collider::bounds() const {
   if (!slot_ || !slot_->shape) return {};
   btTransform tr;
   if (slot_->object) {
@@ -56,7 +56,7 @@ Bounds Collider::bounds() const {
   btVector3 lo, hi;
   slot_->shape->getAabb(tr, lo, hi);
   Vec3 l = detail::ToVec(lo), h = detail::ToVec(hi);
-  return Bounds{(l + h) * 0.5f, (h - l) * 0.5f};
+  return ColliderBounds{(l + h) * 0.5f, (h - l) * 0.5f};
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

@@ -3,7 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/physics/Bounds.h"
+#include "engine/physics/ColliderBounds.h"
 #include "engine/physics/PhysicMaterial.h"
 
 namespace zn {
@@ -37,7 +37,7 @@ class Collider : public Component {
   void SetCenter(Vec3 c);
 
   /// World-space box around the shape as the physics last saw it; empty when not in a world.
-  Bounds bounds() const;
+  ColliderBounds bounds() const;
   /// The body this collider is part of, or nullptr when static.
   Rigidbody* attachedRigidbody() const;
   /// Creation serial, the key of the stable contact order.

@@ -163,7 +163,7 @@ void Platform::Present() {
 }
 
 void Platform::PumpEvents() {
-  if (!impl_->sdlVideo) return;
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return;  // headless and offscreen have no event queue
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     InputEvent out;
@@ -235,7 +235,7 @@ void Platform::PumpEvents() {
         break;
       case SDL_TEXTINPUT:
         out.type = InputEvent::Type::TextInput;
-        std::strncpy(out.text, e.text.text, sizeof out.text - 1);
+        std::memcpy(out.text, e.text.text, strnlen(e.text.text, sizeof out.text - 1));
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {

@@ -58,7 +58,9 @@ void Dropdown::Show() {
   rt->anchoredPosition = canvasRect ? canvasRect->ScreenToLocal({r.min.x, r.max.y}) : Vec2(0.0f);
   list->AddComponent<UiImage>()->color = listColor;
   for (size_t i = 0; i < options.size(); ++i) {
-    GameObject* item = s.CreateObject("Item " + std::to_string(i), &list->transform());
+    std::string name = "Item ";
+    name += std::to_string(i);
+    GameObject* item = s.CreateObject(std::move(name), &list->transform());
     auto* irt = item->AddComponent<RectTransform>();
     irt->anchorMin = {0.0f, 0.0f};
     irt->anchorMax = {1.0f, 0.0f};

@@ -87,7 +87,8 @@ int FillPolygon(const UiRect& r, FillMethod method, int origin, float amount, bo
     float a = clockwise ? ClockwiseAngle(start, d) : ClockwiseAngle(d, start);
     if (a > 1e-3f && a < angle - 1e-3f) passed[count++] = {a, k};
   }
-  std::sort(passed, passed + count);
+  for (int i = 1; i < count; ++i)  // at most four: a plain insertion sort
+    for (int j = i; j > 0 && passed[j - 1].first > passed[j].first; --j) std::swap(passed[j - 1], passed[j]);
   for (int i = 0; i < count; ++i) out[n++] = corners[passed[i].second];
   Vec2 end = TurnClockwise(start, clockwise ? angle : -angle);
   out[n++] = RayToBorder(r, centre, end);

@@ -73,8 +73,10 @@ void UiSystem::Layout() {
   sorted_.clear();
   for (auto& c : canvases_)
     if (Canvas* canvas = c.get(); canvas && canvas->isActiveAndEnabled()) sorted_.push_back(canvas);
-  std::stable_sort(sorted_.begin(), sorted_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  // Insertion sort: stable, and unlike std::stable_sort it needs no buffer (few canvases).
+  for (size_t i = 1; i < sorted_.size(); ++i)
+    for (size_t j = i; j > 0 && sorted_[j - 1]->sortOrder > sorted_[j]->sortOrder; --j)
+      std::swap(sorted_[j - 1], sorted_[j]);
   nodes_.clear();
   for (Canvas* canvas : sorted_) {
     RectTransform* root = canvas->gameObject().GetComponent<RectTransform>();

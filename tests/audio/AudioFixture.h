@@ -35,6 +35,18 @@ class AudioFixture : public ::testing::Test {
     return AudioClip::FromFloat("tone", 1, 48000, std::move(s));
   }
 
+  /// A stereo sine with its own peak on each side; stereo clips pass through unpanned.
+  static ClipRef StereoTone(float seconds, float left, float right, float hz = 480.0f) {
+    int n = static_cast<int>(seconds * 48000.0f);
+    std::vector<float> s(2 * static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      float v = std::sin(2.0f * 3.14159265f * hz * static_cast<float>(i) / 48000.0f);
+      s[2 * static_cast<size_t>(i)] = left * v;
+      s[2 * static_cast<size_t>(i) + 1] = right * v;
+    }
+    return AudioClip::FromFloat("stereo tone", 2, 48000, std::move(s));
+  }
+
   AudioSource* MakeSource(Vec3 position, ClipRef clip, AudioMixerGroup group = AudioMixerGroup::SFX,
                           float blend = 0.0f) {
     GameObject* o = scene.CreateObject("source");

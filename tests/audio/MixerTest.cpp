@@ -38,26 +38,35 @@ TEST(AudioMixer, ExposedParametersByNameClampAndRejectUnknown) {
 using MixerLevels = AudioFixture;
 
 TEST_F(MixerLevels, SfxAtMinus80IsExactSilenceAndAtZeroFullLevel) {
-  AudioSource* s = MakeSource(Vec3(0, 0, 2), Tone(1.0f, 480.0f, 0.5f));
+  // A stereo clip reaches the mix unpanned: a sine of peak 0.5 on the left only has an RMS of
+  // 0.5 / sqrt(2) there at unity gain, and nothing on the right.
+  const double full = 0.5 / std::sqrt(2.0);
+  AudioSource* s = MakeSource(Vec3(0, 0, 2), StereoTone(1.0f, 0.5f, 0.0f));
+  s->Play();
+  struct Step {
+    float dB;
+    double left;  // expected left RMS as a fraction of full
+  };
+  const Step steps[] = {{0.0f, 1.0}, {-80.0f, 0.0}, {-6.0206f, 0.5}, {-20.0f, 0.1}, {-200.0f, 0.0}, {0.0f, 1.0}};
+  for (const Step& st : steps) {
+    SCOPED_TRACE(testing::Message() << st.dB << " dB");
+    ASSERT_TRUE(audio.mixer().SetFloat("SFX", st.dB));
+    Frames(2);
+    EXPECT_NEAR(Rms(0), st.left * full, 0.005 * full);
+    EXPECT_EQ(Rms(1), 0.0);
+    if (st.left == 0.0) {
+      EXPECT_TRUE(ExactSilence());
+    }
+    EXPECT_TRUE(s->isPlaying()) << "a silent group still plays";
+  }
+}
+
+TEST_F(MixerLevels, MonoTwoDimensionalSoundIsCentred) {
+  AudioSource* s = MakeSource(Vec3(30, 0, 2), Tone(1.0f, 480.0f, 0.5f));
   s->Play();
   Frames(3);
-  double full = Level();
-  // A centred mono sine of peak 0.5 has an RMS of 0.354; the panner spreads it over both sides.
-  EXPECT_GT(full, 0.2);
-  EXPECT_NEAR(Rms(0), Rms(1), 1e-4);
-
-  audio.mixer().SetFloat("SFX", -80.0f);
-  Frames(2);
-  EXPECT_TRUE(ExactSilence());
-  EXPECT_TRUE(s->isPlaying()) << "a muted group still plays, silently";
-
-  audio.mixer().SetFloat("SFX", -6.0206f);
-  Frames(2);
-  EXPECT_NEAR(Level() / full, 0.5, 0.01);
-
-  audio.mixer().SetFloat("SFX", 0.0f);
-  Frames(2);
-  EXPECT_NEAR(Level() / full, 1.0, 0.01);
+  EXPECT_GT(Rms(0), 0.15);
+  EXPECT_NEAR(Rms(0), Rms(1), 1e-6);
 }
 
 TEST_F(MixerLevels, EachGroupOnlyMovesItsOwnSources) {

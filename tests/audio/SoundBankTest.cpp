@@ -75,17 +75,17 @@ TEST(SoundBank, LoopsWrapWithoutAStep) {
     SCOPED_TRACE(n.name);
     ClipRef c = Bank().Get(n.name);
     const float* s = Samples(*c);
-    size_t n = c->frames();
+    size_t len = c->frames();
     // Seen as a ring, the curvature across the wrap (last two samples into the first) is no
-    // bigger than the curvature inside the clip: a seam would show as a spike of about the
-    // signal's amplitude where filtered sound bends only a little from sample to sample.
-    auto curve = [&](size_t i) { return std::fabs(s[(i + 2) % n] - 2.0f * s[(i + 1) % n] + s[i]); };
+    // bigger than the curvature inside the clip. A tonal loop (engines, siren, ring) that is
+    // not a whole number of periods shows a spike there; noisy loops bend a lot anyway.
+    auto curve = [&](size_t i) { return std::fabs(s[(i + 2) % len] - 2.0f * s[(i + 1) % len] + s[i]); };
     std::vector<float> inside;
-    for (size_t i = 0; i + 2 < n; ++i) inside.push_back(curve(i));
+    for (size_t i = 0; i + 2 < len; ++i) inside.push_back(curve(i));
     std::sort(inside.begin(), inside.end());
     float limit = 2.0f * inside[inside.size() * 999 / 1000] + 1e-4f;
-    EXPECT_LE(curve(n - 2), limit);
-    EXPECT_LE(curve(n - 1), limit);
+    EXPECT_LE(curve(len - 2), limit);
+    EXPECT_LE(curve(len - 1), limit);
   }
 }
 

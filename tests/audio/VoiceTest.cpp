@@ -145,6 +145,32 @@ TEST_F(Voices, PlayOnAwakeCopyAtAPointAndClipAtPoint) {
   EXPECT_EQ(scene.Find("one shot"), nullptr);
 }
 
+TEST_F(Voices, SoundsRunOnRealTimeWhileTheGameIsPaused) {
+  scene.time().timeScale = 0.0f;  // the pause menu stops game time, not the sound
+  AudioSource* s = MakeSource(Vec3(0, 0, 1), nullptr);
+  s->PlayOneShot(Tone(0.1f));
+  Frames(2);
+  EXPECT_GT(Level(), 0.1);
+  Frames(5);
+  EXPECT_EQ(audio.activeVoices(), 0);
+}
+
+TEST(AudioAttach, ListenersAlreadyInTheSceneAreHeardThrough) {
+  Scene scene("late attach", 1);
+  GameObject* cam = scene.CreateObject("camera");
+  cam->transform().SetPosition(Vec3(-10, 0, 0));
+  cam->AddComponent<AudioListener>();
+  AudioSystem audio(AudioOutput::Loopback);
+  audio.Attach(scene);
+  EXPECT_EQ(audio.listener(), cam->GetComponent<AudioListener>());
+  audio.Detach();
+  EXPECT_EQ(scene.Service<AudioSystem>(), nullptr);
+  auto* s = scene.CreateObject("s")->AddComponent<AudioSource>();
+  s->clip = AudioClip::FromFloat("blip", 1, 48000, std::vector<float>(4800, 0.5f));
+  s->Play();
+  EXPECT_FALSE(s->isPlaying()) << "without an audio system nothing plays, and nothing breaks";
+}
+
 TEST(AudioDevice, MissingDeviceLogsOnceAndStillRunsSounds) {
   // Keep every OpenAL driver out so no device can open (read once per process by OpenAL).
   setenv("ALSOFT_DRIVERS", "none-at-all", 1);

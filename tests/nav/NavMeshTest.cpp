@@ -100,8 +100,9 @@ TEST_F(NavMeshTest, RandomPointsNeverOnTheRoofOrInTheWater) {
     EXPECT_LE(std::fabs(p.x), kHalfGround);
     west += p.x < 0.0f ? 1 : 0;
   }
-  EXPECT_GT(west, 800);  // spread over the whole mesh, not one tile
-  EXPECT_LT(west, 1200);
+  // Uniform per square metre: the west half holds 51% of the walkable area.
+  EXPECT_GT(west, 930);
+  EXPECT_LT(west, 1100);
 }
 
 TEST_F(NavMeshTest, TriangulationBoundsMatchTheMesh) {

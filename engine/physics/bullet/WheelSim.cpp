@@ -2,7 +2,6 @@
 // friction curves, spin from motor and brake torque.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -177,8 +176,6 @@ void WorldImpl::UpdateWheels(float dt) {
         w.omega_ = Retard(w.omega_, brakeStep + kRollingResistance * load * r / inertia * dt);
 
         if (simulate) {
-          static const int dbg = getenv("ZN_WDBG") ? atoi(getenv("ZN_WDBG")) : 0;
-          if (dbg & 1) fx = 0; if (dbg & 2) fy = 0;
           Vec3 force = fwd * fx + side * fy + up * load;
           body.applyForce(ToBt(force), ToBt(rel));
           if (ground && !ground->isStaticOrKinematicObject()) {

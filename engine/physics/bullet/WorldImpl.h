@@ -1,5 +1,6 @@
 #pragma once
 // Bullet side of the physics world. Included only by the module's own .cpp files.
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -116,7 +117,7 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
     m_rayToWorld = to;
     m_closestHitFraction = 1.0f;
     m_collisionObject = nullptr;
-    m_flags = 0;
+    m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     m_collisionFilterGroup = -1;
     m_collisionFilterMask = static_cast<int>(mask);
     hitTriggers = triggers;

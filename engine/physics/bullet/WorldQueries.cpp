@@ -195,6 +195,7 @@ int WorldImpl::RaycastAll(Vec3 origin, Vec3 dir, float maxDist, RaycastHit* hits
   cb.length = maxDist;
   cb.m_collisionFilterGroup = -1;
   cb.m_collisionFilterMask = static_cast<int>(mask);
+  cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   dynamics.rayTest(cb.from, cb.to, cb);
   return cb.count;
 }

@@ -28,7 +28,7 @@ void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
 }  // namespace
 
 Renderer::Gpu::~Gpu() {
-  if (!DeleteBuffers) return;
+  if (!ready_) return;
   for (auto& [id, m] : meshes_) {
     DeleteVertexArrays(1, &m.vao);
     DeleteBuffers(1, &m.vbo);
@@ -131,6 +131,7 @@ Renderer::GpuResult Renderer::Gpu::Init(GlProcLoader loader, bool gles, std::str
     error = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
     return GpuResult::Unsupported;
   }
+  ready_ = true;
   return GpuResult::Ok;
 }
 

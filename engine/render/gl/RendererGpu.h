@@ -100,6 +100,7 @@ struct Renderer::Gpu {
   void AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec4 color, const Image* image, bool additive,
                Vec2 uvMin = Vec2(0), Vec2 uvMax = Vec2(1));
 
+  bool ready_ = false;  // set up fully; only then are there GL objects to delete
   bool gles_ = false;
   bool batching_ = true;
   gl::GlProgram lit_, depth_, sky_, sprite_, overlay_;

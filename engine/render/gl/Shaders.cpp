@@ -23,7 +23,9 @@ out vec4 vShadow;
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 w = m * vec4(aPos, 1.0);
-  vNormal = normalize(transpose(inverse(mat3(m))) * aNormal);
+  // For position·rotation·scale matrices the inverse transpose is M · S⁻², far cheaper.
+  vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
+  vNormal = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
   vWorld = w.xyz;
   vUv = aUv;
   vColor = aColor * iColor;

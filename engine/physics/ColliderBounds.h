@@ -4,7 +4,7 @@
 namespace zn {
 
 /// An axis-aligned box in world space, as centre and half sizes.
-struct Bounds {
+struct ColliderBounds {
   Vec3 center{0.0f};
   Vec3 extents{0.0f};
 

@@ -1,0 +1,221 @@
+#include "content/CityHud.h"
+
+#include <cmath>
+#include <string>
+
+#include "character/CameraHandler.h"
+#include "character/StatesManager.h"
+#include "core/GameManager.h"
+#include "core/PlayerManager.h"
+#include "engine/core/Image.h"
+#include "engine/core/Scene.h"
+#include "engine/packages/Joystick.h"
+#include "engine/packages/OnScreenButton.h"
+#include "engine/packages/ResetButtons.h"
+#include "engine/packages/TouchPad.h"
+#include "engine/packages/Tweener.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiImage.h"
+
+namespace zn::content {
+namespace {
+
+using namespace Zarnet;
+
+// Pictures the HUD draws, made once and kept for the scene's life.
+class HudAssets : public Component {
+ public:
+  Image disc, ring;
+  HudAssets() {
+    Make(disc, 0.0f);
+    Make(ring, 0.72f);
+  }
+
+ private:
+  static void Make(Image& img, float hole) {
+    const int n = 96;
+    img.width = img.height = n;
+    img.rgba.assign(static_cast<size_t>(n * n * 4), 255);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+        float d = std::sqrt(dx * dx + dy * dy);
+        float a = Clamp01((1.0f - d) * n * 0.5f) * (hole > 0 ? Clamp01((d - hole) * n * 0.5f) : 1.0f);
+        img.rgba[static_cast<size_t>((y * n + x) * 4 + 3)] = static_cast<uint8_t>(a * 255.0f);
+      }
+  }
+};
+
+// Mirrors the player's values into the gauges each frame.
+class HudGauges : public Component {
+ public:
+  Weak<StatesManager> player;
+  Weak<PlayerManager> manager;
+  Weak<UiImage> health, armor, stamina;
+  void OnLateFrame() override {
+    if (StatesManager* p = player.get()) {
+      // A quarter of the ring is the whole health, an eighth the whole armour.
+      if (UiImage* h = health.get()) h->fillAmount = p->maxHealth > 0 ? Clamp01(float(p->curHealth) / p->maxHealth) * 0.25f : 0;
+      if (UiImage* a = armor.get()) a->fillAmount = p->maxArmor > 0 ? Clamp01(float(p->curArmor) / p->maxArmor) * 0.125f : 0;
+    }
+    if (PlayerManager* m = manager.get())
+      if (UiImage* s = stamina.get()) s->fillAmount = m->sprintUI.maxValue > 0 ? Clamp01(m->sprintUI.value / m->sprintUI.maxValue) : 0;
+  }
+};
+
+RectTransform* Rect(Scene& s, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos) {
+  GameObject* o = s.CreateObject(name, parent);
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->SetAnchor(anchor, size, pos);
+  rt->pivot = anchor;
+  return rt;
+}
+
+UiImage* ImageOn(RectTransform* rt, Vec4 color, const Image* sprite = nullptr, bool raycast = true) {
+  auto* img = rt->gameObject().AddComponent<UiImage>();
+  img->color = color;
+  img->sprite = sprite;
+  img->raycastTarget = raycast;
+  return img;
+}
+
+Label* Text(Scene& s, Transform* parent, const std::string& text, float size, Label::Align align = Label::Align::Center) {
+  GameObject* o = s.CreateObject("Text", parent);
+  o->AddComponent<RectTransform>()->SetStretch();
+  auto* l = o->AddComponent<Label>();
+  l->SetText(text);
+  l->fontSize = size;
+  l->align = align;
+  l->raycastTarget = false;
+  return l;
+}
+
+Joystick* Stick(Scene& s, Transform* parent, const char* name, Vec2 anchor, Vec2 pos, const Image* disc,
+                const char* h, const char* v, const char* button) {
+  RectTransform* area = Rect(s, name, parent, anchor, {420, 420}, pos);
+  ImageOn(area, Vec4(1, 1, 1, 0.0f));  // the touch zone
+  RectTransform* base = Rect(s, "Base", &area->transform(), {0.5f, 0.5f}, {280, 280}, {0, 0});
+  ImageOn(base, Vec4(1, 1, 1, 0.22f), disc, false);
+  RectTransform* knob = Rect(s, "Knob", &area->transform(), {0.5f, 0.5f}, {120, 120}, {0, 0});
+  ImageOn(knob, Vec4(1, 1, 1, 0.75f), disc, false);
+  auto* j = area->gameObject().AddComponent<Joystick>(h, v);
+  j->buttonName = button;
+  j->knob = knob;
+  j->base = base;
+  j->radius = 110;
+  return j;
+}
+
+GameObject* ControlButton(Scene& s, Transform* parent, const char* name, const char* caption, Vec2 pos, const Image* disc) {
+  RectTransform* rt = Rect(s, name, parent, {1, 1}, {140, 140}, pos);
+  ImageOn(rt, Vec4(0.12f, 0.14f, 0.18f, 0.55f), disc);
+  rt->gameObject().AddComponent<OnScreenButton>(name);
+  Text(s, &rt->transform(), caption, 26);
+  return &rt->gameObject();
+}
+
+}  // namespace
+
+void BuildCityHud(Scene& scene, GameManager& gm, PlayerManager& pm, CameraHandler& cam) {
+  auto* assets = scene.CreateObject("HudAssets")->AddComponent<HudAssets>();
+  const Image* disc = &assets->disc;
+  const Image* ring = &assets->ring;
+
+  GameObject* canvasObj = scene.CreateObject("Canvas");
+  canvasObj->AddComponent<RectTransform>();
+  canvasObj->AddComponent<Canvas>();
+  canvasObj->AddComponent<ResetButtons>();
+  Transform* canvas = &canvasObj->transform();
+
+  // On-foot controls.
+  RectTransform* tps = Rect(scene, "TPS_UI", canvas, {0, 0}, {0, 0}, {0, 0});
+  tps->SetStretch();
+  tps->gameObject().AddComponent<PanelGroup>()->blocksInput = false;
+  Transform* ui = &tps->transform();
+  RectTransform* look = Rect(scene, "LookPad", ui, {1, 0}, {0, 0}, {0, 0});
+  look->anchorMin = {0.5f, 0.0f};
+  look->anchorMax = {1.0f, 1.0f};
+  look->sizeDelta = {0, 0};
+  ImageOn(look, Vec4(1, 1, 1, 0.0f));
+  look->gameObject().AddComponent<TouchPad>();
+  Joystick* move = Stick(scene, ui, "MoveStick", {0, 1}, {60, -50}, disc, "Horizontal", "Vertical", "");
+  Joystick* fire = Stick(scene, ui, "FireStick", {1, 1}, {-60, -50}, disc, "CNMouseX", "CNMouseY", "Fire");
+  GameObject* runBut = ControlButton(scene, ui, "Run", "RUN", {-500, -70}, disc);
+  GameObject* crouchBut = ControlButton(scene, ui, "Crouch", "CROUCH", {-660, -70}, disc);
+  ControlButton(scene, ui, "Zoom", "AIM", {-500, -240}, disc);
+  ControlButton(scene, ui, "Reload", "RELOAD", {-70, -500}, disc);
+  ControlButton(scene, ui, "Change", "SWAP", {-240, -500}, disc);
+  RectTransform* crossRect = Rect(scene, "Crosshair", ui, {0.5f, 0.5f}, {46, 46}, {0, 0});
+  crossRect->pivot = {0.5f, 0.5f};
+  ImageOn(crossRect, Vec4(1, 1, 1, 0.8f), ring, false);
+
+  // Health (a quarter ring) and armour (an eighth), top-left.
+  RectTransform* healthRect = Rect(scene, "HealthBar", canvas, {0, 0}, {150, 150}, {30, 30});
+  ImageOn(healthRect, Vec4(0, 0, 0, 0.35f), ring, false);
+  RectTransform* hFill = Rect(scene, "Health", &healthRect->transform(), {0, 0}, {150, 150}, {0, 0});
+  UiImage* health = ImageOn(hFill, Vec4(0.9f, 0.2f, 0.2f, 0.95f), ring, false);
+  health->type = UiImage::Type::Filled;
+  health->fillMethod = FillMethod::Radial360;
+  RectTransform* aFill = Rect(scene, "Armor", &healthRect->transform(), {0, 0}, {150, 150}, {0, 0});
+  UiImage* armor = ImageOn(aFill, Vec4(0.3f, 0.6f, 1.0f, 0.95f), ring, false);
+  armor->type = UiImage::Type::Filled;
+  armor->fillMethod = FillMethod::Radial360;
+  armor->fillClockwise = false;
+
+  // Stamina bar under the health ring; shown while sprinting or refilling.
+  RectTransform* spRect = Rect(scene, "Stamina", canvas, {0, 0}, {260, 22}, {30, 196});
+  ImageOn(spRect, Vec4(0, 0, 0, 0.45f), nullptr, false);
+  auto* spGroup = spRect->gameObject().AddComponent<PanelGroup>();
+  spGroup->blocksInput = false;
+  RectTransform* spFill = Rect(scene, "Fill", &spRect->transform(), {0, 0}, {260, 22}, {0, 0});
+  UiImage* stamina = ImageOn(spFill, Vec4(1.0f, 0.85f, 0.25f, 1), nullptr, false);
+  stamina->type = UiImage::Type::Filled;
+  stamina->fillMethod = FillMethod::Horizontal;
+  spRect->gameObject().SetActive(false);
+
+  // Money and kills, top-right.
+  RectTransform* moneyRect = Rect(scene, "Money", canvas, {1, 0}, {360, 60}, {-30, 30});
+  Label* moneyText = Text(scene, &moneyRect->transform(), "0", 44, Label::Align::Right);
+  moneyText->color = Vec4(0.45f, 1.0f, 0.45f, 1);
+  RectTransform* killRect = Rect(scene, "Kills", canvas, {1, 0}, {360, 44}, {-30, 92});
+  Label* killText = Text(scene, &killRect->transform(), "0", 32, Label::Align::Right);
+
+  // Floating score labels fly from the middle of the screen to the money counter.
+  Weak<RectTransform> canvasRect = canvasObj->GetComponent<RectTransform>();
+  gm.showScorePopup = [&scene, canvasRect](int score, float seconds) {
+    if (!canvasRect) return;
+    RectTransform* label = Rect(scene, "FloatingScore", &canvasRect->transform(), {1, 0}, {360, 60}, {-30, 300});
+    Label* text = Text(scene, &label->transform(), GameManager::ScoreText(score), 40, Label::Align::Right);
+    text->color = Vec4(1.0f, 0.9f, 0.3f, 1);
+    Tweener& tw = Tweener::Get(scene);
+    tw.MoveAnchored(label, Vec2(-30, 300), Vec2(-30, 30), seconds);
+    tw.Fade(text, 1.0f, 0.0f, seconds);
+    scene.Remove(&label->gameObject(), seconds + 0.5f);
+  };
+  Weak<Joystick> moveRef = move, fireRef = fire;
+  gm.releaseJoysticks = [moveRef, fireRef] {
+    if (moveRef) moveRef->Release();
+    if (fireRef) fireRef->Release();
+  };
+
+  gm.TPS_UI = &tps->gameObject();
+  gm.HealthBar = &healthRect->gameObject();
+  pm.moneyText = moneyText;
+  pm.zombieText = killText;
+  pm.sprintUI.canvasSp = spGroup;
+  cam.crouchBut = crouchBut;
+  cam.sprintBut = runBut;
+  cam.crosshair = &crossRect->gameObject();
+
+  auto* gauges = scene.CreateObject("HudGauges")->AddComponent<HudGauges>();
+  gauges->player = pm.player;
+  gauges->manager = &pm;
+  gauges->health = health;
+  gauges->armor = armor;
+  gauges->stamina = stamina;
+}
+
+}  // namespace zn::content

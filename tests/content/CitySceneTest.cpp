@@ -1,0 +1,143 @@
+// The city instantiated into a scene: colliders where the layout says, the layout offered to
+// the game, markers for the population, and a navigation mesh that keeps out of buildings.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "CityTestUtil.h"
+#include "content/city/CityComponents.h"
+#include "content/city/CityNav.h"
+#include "content/city/CityScene.h"
+#include "engine/core/Scene.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace zn::content {
+namespace {
+
+using test::Flat;
+
+/// A smaller walled town from the same generator keeps the fixture quick.
+CityParams SmallTown() {
+  CityParams p;
+  p.boundsMin = {-700.0f, -600.0f};
+  p.boundsMax = {700.0f, 450.0f};
+  return p;
+}
+
+class CityScene : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    layout_ = new CityLayout(GenerateCity(5, SmallTown()));
+    scene_ = new Scene("city", 5);
+    world_ = new PhysicsWorld(*scene_);
+    stats_ = BuildCity(*scene_, *layout_);
+  }
+  static void TearDownTestSuite() {
+    delete world_;
+    delete scene_;
+    delete layout_;
+  }
+  /// Height of the first thing below (x, z) from 200 m up; −100 when nothing.
+  static float GroundBelow(Vec2 p) {
+    RaycastHit hit;
+    if (!world_->Raycast({p.x, 200.0f, p.y}, {0, -1, 0}, 400.0f, hit)) return -100.0f;
+    return hit.point.y;
+  }
+  static CityLayout* layout_;
+  static Scene* scene_;
+  static PhysicsWorld* world_;
+  static CityBuildStats stats_;
+};
+CityLayout* CityScene::layout_ = nullptr;
+Scene* CityScene::scene_ = nullptr;
+PhysicsWorld* CityScene::world_ = nullptr;
+CityBuildStats CityScene::stats_;
+
+TEST_F(CityScene, CollidersStandWhereTheLayoutPutsThings) {
+  const CityLayout& c = *layout_;
+  EXPECT_EQ(world_->colliderCount(), stats_.colliders);
+  EXPECT_NEAR(GroundBelow(Flat(c.playerSpawn.position)), c.playerSpawn.position.y, 0.02f);
+  for (const Road& r : c.roads) {
+    Vec3 mid = r.waypoints[r.waypoints.size() / 2];
+    EXPECT_NEAR(GroundBelow(Flat(mid) + Vec2(0.3f, 0.3f)), 0.0f, 0.05f) << "road " << r.street;
+  }
+  for (size_t k = 0; k < c.buildings.size(); k += 7) {
+    const Building& b = c.buildings[k];
+    float top = GroundBelow(b.footprint.center());
+    EXPECT_GE(top, b.height - 0.05f);
+    EXPECT_LE(top, b.height + 0.5f * std::min(b.footprint.size().x, b.footprint.size().y));
+  }
+  // Off the bridges the river has no floor but its bed.
+  const WaterArea& river = c.water.front();
+  int bedHits = 0;
+  for (float x = river.area.min.x + 10.0f; x < river.area.max.x; x += 37.0f) {
+    bool onBridge = false;
+    for (const Road& r : c.roads) onBridge |= r.bridge && std::fabs(r.waypoints[0].x - x) < 25.0f;
+    if (onBridge) continue;
+    EXPECT_NEAR(GroundBelow({x, river.area.center().y}), river.bedHeight, 0.05f);
+    ++bedHits;
+  }
+  EXPECT_GT(bedHits, 5);
+  // The walls keep everything in.
+  RaycastHit hit;
+  Vec3 from{c.playerSpawn.position.x, 3.0f, c.bounds.min.y + 30.0f};
+  EXPECT_TRUE(world_->Raycast(from, {0, 0, -1}, 60.0f, hit));
+}
+
+TEST_F(CityScene, OffersTheLayoutMarkersAndSpawnToTheGame) {
+  const CityLayout* service = scene_->Service<CityLayout>();
+  ASSERT_NE(service, nullptr);
+  EXPECT_EQ(HashLayout(*service), HashLayout(*layout_));
+  std::vector<SpawnAreaMarker*> markers;
+  scene_->FindObjectsOfType(markers);
+  ASSERT_EQ(markers.size(), layout_->spawnAreas.size());
+  for (size_t k = 0; k < markers.size(); ++k) {
+    EXPECT_EQ(markers[k]->transform().position(), layout_->spawnAreas[k].center);
+    EXPECT_EQ(markers[k]->radius, layout_->spawnAreas[k].radius);
+  }
+  GameObject* spawn = scene_->Find("PlayerSpawn");
+  ASSERT_NE(spawn, nullptr);
+  EXPECT_EQ(spawn->transform().position(), layout_->playerSpawn.position);
+  GameObject* camera = scene_->Find("Main Camera");
+  ASSERT_NE(camera, nullptr);
+  // The camera looks along the street the player starts on.
+  Vec3 look = Forward(camera->transform().rotation());
+  Vec3 along = Forward(Euler(0.0f, layout_->playerSpawn.yaw, 0.0f));
+  EXPECT_GT(glm::dot(glm::normalize(Vec3(look.x, 0, look.z)), along), 0.99f);
+}
+
+TEST(CityNav, WalkableStreetsAndNothingInsideBuildingsOrWater) {
+  const CityLayout& c = test::CityFor(test::kSeeds[0]);
+  Vec2 at = Flat(c.playerSpawn.position);
+  Rect region{at - Vec2(70.0f), at + Vec2(70.0f)};
+  NavBuildInput input = MakeCityNavInput(c, region);
+  NavMesh mesh;
+  ASSERT_TRUE(mesh.Build(input, NavBuildSettings{}, 2));
+  NavHit hit;
+  ASSERT_TRUE(mesh.SamplePosition(c.playerSpawn.position, hit, 0.5f));
+  int buildingsChecked = 0;
+  for (const Building& b : c.buildings) {
+    Rect inner = b.footprint.Shrunk(3.0f);
+    if (inner.size().x < 1.0f || inner.size().y < 1.0f || !region.Contains(b.footprint.min) ||
+        !region.Contains(b.footprint.max))
+      continue;
+    Vec2 mid = b.footprint.center();
+    EXPECT_FALSE(mesh.SamplePosition({mid.x, 0.15f, mid.y}, hit, 1.0f)) << "walkable inside a building";
+    ++buildingsChecked;
+  }
+  EXPECT_GT(buildingsChecked, 0);
+  // A path to a sidewalk a block away stays on the mesh and arrives.
+  Vec3 goal = c.playerSpawn.position;
+  for (const Sidewalk& s : c.sidewalks) {
+    Vec2 m = s.rect.center();
+    float d = glm::length(m - at);
+    if (d > 40.0f && d < 60.0f && s.rect.size().x > 2.0f && s.rect.size().y > 2.0f) goal = {m.x, s.height, m.y};
+  }
+  ASSERT_NE(goal, c.playerSpawn.position);
+  NavPath path;
+  EXPECT_EQ(mesh.CalculatePath(c.playerSpawn.position, goal, path), NavPathStatus::Complete);
+}
+
+}  // namespace
+}  // namespace zn::content

@@ -1,0 +1,174 @@
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "tests/physics/PhysicsFixture.h"
+
+namespace zn::testing {
+namespace {
+
+using BodyTest = PhysicsTest;
+
+TEST_F(BodyTest, ForceModesChangeVelocityAsDocumented) {
+  struct Case {
+    ForceMode mode;
+    Vec3 value;
+    int steps;
+    float wantVz;
+  };
+  // A 4 kg body without gravity.
+  const Case cases[] = {
+      {ForceMode::Force, Vec3(0, 0, 8), 1, 8.0f / 4.0f * 0.02f},
+      {ForceMode::Acceleration, Vec3(0, 0, 8), 1, 8.0f * 0.02f},
+      {ForceMode::Impulse, Vec3(0, 0, 8), 0, 2.0f},
+      {ForceMode::VelocityChange, Vec3(0, 0, 8), 0, 8.0f},
+  };
+  for (const Case& c : cases) {
+    GameObject* b = Ball(Vec3(0.0f, 10.0f, 0.0f), 0.5f, 4.0f);
+    auto* rb = b->GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    Steps(1);
+    rb->AddForce(c.value, c.mode);
+    Steps(c.steps);
+    EXPECT_NEAR(rb->velocity().z, c.wantVz, 1e-4f) << static_cast<int>(c.mode);
+    scene.Remove(b);
+    Steps(1);
+  }
+}
+
+TEST_F(BodyTest, NonFiniteInputIsRefusedOnceAndTheBodyKeepsItsState) {
+  Ground();
+  GameObject* b = Ball(Vec3(0.0f, 0.5f, 0.0f));
+  b->SetName("Crate7");
+  auto* rb = b->GetComponent<Rigidbody>();
+  Steps(50);
+  Vec3 rest = b->transform().position();
+  LogCapture log;
+  for (int i = 0; i < 5; ++i) {
+    rb->SetVelocity(Vec3(NAN, 0.0f, 0.0f));
+    rb->AddForce(Vec3(0.0f, INFINITY, 0.0f));
+    rb->AddTorque(Vec3(0.0f, 0.0f, -INFINITY));
+    rb->MovePosition(Vec3(NAN));
+    Steps(1);
+  }
+  EXPECT_EQ(log.Count("Crate7"), 1) << "one line naming the object";
+  b->transform().SetPosition(Vec3(INFINITY, 0.0f, 0.0f));  // game code moving it to nowhere
+  Steps(5);
+  EXPECT_TRUE(IsFinite(b->transform().position()));
+  EXPECT_LT(glm::length(b->transform().position() - rest), 0.01f);
+  EXPECT_TRUE(IsFinite(rb->velocity()));
+  // A valid value afterwards is taken again.
+  rb->SetVelocity(Vec3(0.0f, 3.0f, 0.0f));
+  Steps(1);
+  EXPECT_GT(b->transform().position().y, rest.y);
+}
+
+TEST_F(BodyTest, FallingBelowTheWorldIsReportedOnceAndStopped) {
+  GameObject* b = Ball(Vec3(0.0f, -90.0f, 0.0f));
+  b->SetName("Lost");
+  auto* rb = b->GetComponent<Rigidbody>();
+  LogCapture log;
+  Steps(200);
+  EXPECT_EQ(log.Count("Lost"), 1);
+  EXPECT_TRUE(rb->fellOutOfWorld());
+  float y = b->transform().position().y;
+  EXPECT_GT(y, -110.0f);
+  Steps(50);
+  EXPECT_EQ(b->transform().position().y, y);  // not simulated any more
+  // Put back by game code: simulated again.
+  b->transform().SetPosition(Vec3(0.0f, 10.0f, 0.0f));
+  Steps(10);
+  EXPECT_FALSE(rb->fellOutOfWorld());
+  EXPECT_LT(b->transform().position().y, 10.0f);
+}
+
+TEST_F(BodyTest, ChildCollidersFormOneBodyAboutTheirCentreOfMass) {
+  Ground();
+  // A dumbbell: two spheres on child objects of one body, dropped tilted.
+  GameObject* root = scene.CreateObject("Dumbbell");
+  root->transform().SetPosition(Vec3(0.0f, 3.0f, 0.0f));
+  root->transform().SetRotation(Euler(0.0f, 0.0f, 30.0f));
+  for (float x : {-1.0f, 1.0f}) {
+    GameObject* end = scene.CreateObject("End", &root->transform());
+    end->transform().SetLocalPosition(Vec3(x, 0.0f, 0.0f));
+    end->AddComponent<SphereCollider>(0.3f);
+  }
+  auto* rb = root->AddComponent<Rigidbody>();
+  rb->SetMass(10.0f);
+  EXPECT_EQ(world->bodyCount(), 1);
+  Steps(300);
+  // Both ends rest on the floor and the bar lies level between them.
+  for (Transform* end : root->transform().children()) EXPECT_NEAR(end->position().y, 0.3f, 0.02f);
+  EXPECT_NEAR(rb->worldCenterOfMass().y, 0.3f, 0.02f);
+  ColliderBounds bounds = root->transform().GetChild(0)->gameObject().GetComponent<SphereCollider>()->bounds();
+  EXPECT_NEAR(bounds.extents.x, 0.3f, 0.01f);
+  EXPECT_NEAR(bounds.center.y, 0.3f, 0.02f);
+}
+
+TEST_F(BodyTest, KinematicBodiesPushAndCanBecomeDynamic) {
+  Ground();
+  GameObject* pusher = StaticBox("Pusher", Vec3(-3.0f, 0.5f, 0.0f), Vec3(1.0f, 1.0f, 1.0f));
+  auto* prb = pusher->AddComponent<Rigidbody>();
+  prb->SetKinematic(true);
+  GameObject* ball = Ball(Vec3(0.0f, 0.5f, 0.0f), 0.5f, 1.0f);
+  Steps(10);
+  for (int i = 0; i < 100; ++i) {
+    prb->MovePosition(pusher->transform().position() + Vec3(0.04f, 0.0f, 0.0f));  // 2 m/s
+    Steps(1);
+  }
+  EXPECT_NEAR(pusher->transform().position().x, 1.0f, 1e-3f);
+  EXPECT_NEAR(pusher->transform().position().y, 0.5f, 1e-3f);  // gravity does not move it
+  EXPECT_GT(ball->transform().position().x, 1.5f);             // pushed ahead of it
+  // Switched to dynamic it falls onto the floor like anything else.
+  pusher->transform().SetPosition(Vec3(-5.0f, 4.0f, 0.0f));
+  prb->SetKinematic(false);
+  Steps(150);
+  EXPECT_NEAR(pusher->transform().position().y, 0.5f, 0.03f);
+}
+
+TEST_F(BodyTest, FrozenRotationAndAngularDragKeepACharacterUpright) {
+  Ground();
+  GameObject* ch = scene.CreateObject("Character");
+  ch->transform().SetPosition(Vec3(0.0f, 1.0f, 0.0f));
+  ch->AddComponent<CapsuleCollider>(0.3f, 1.8f);
+  auto* rb = ch->AddComponent<Rigidbody>();
+  rb->SetMass(70.0f);
+  rb->SetAngularDrag(999.0f);
+  rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
+  StaticBox("Step", Vec3(0.0f, 0.1f, 2.0f), Vec3(4.0f, 0.2f, 0.5f));  // trips the feet
+  for (int i = 0; i < 100; ++i) {
+    rb->SetVelocity(Vec3(0.0f, rb->velocity().y, 3.0f));
+    rb->AddForceAtPosition(Vec3(200.0f, 0.0f, 0.0f), ch->transform().position() + Vec3(0, 0.8f, 0));
+    Steps(1);
+  }
+  EXPECT_LT(Angle(ch->transform().up(), kUp), 0.01f);
+  EXPECT_LT(glm::length(rb->angularVelocity()), 1e-4f);
+  EXPECT_GT(ch->transform().position().z, 1.0f);  // walked up against the step
+}
+
+TEST_F(BodyTest, SameInputsGiveTheSameWorld) {
+  auto run = [](uint64_t& hash) {
+    Scene s;
+    PhysicsWorld w(s);
+    FrameLoop loop(0.02);
+    loop.SetScene(&s);
+    GameObject* g = s.CreateObject("Ground");
+    g->transform().SetPosition(Vec3(0.0f, -0.5f, 0.0f));
+    g->AddComponent<BoxCollider>(Vec3(100.0f, 1.0f, 100.0f));
+    for (int i = 0; i < 30; ++i) {
+      GameObject* b = s.CreateObject("B" + std::to_string(i));
+      b->transform().SetPosition(Vec3((i % 5) * 0.3f, 1.0f + i * 0.7f, (i % 3) * 0.2f));
+      b->transform().SetRotation(Euler(i * 7.0f, i * 13.0f, 0.0f));
+      b->AddComponent<BoxCollider>(Vec3(0.6f));
+      b->AddComponent<Rigidbody>();
+    }
+    for (int i = 0; i < 200; ++i) loop.RunFrame();
+    hash = s.StateHash();
+  };
+  uint64_t a = 0, b = 0;
+  run(a);
+  run(b);
+  EXPECT_EQ(a, b);
+}
+
+}  // namespace
+}  // namespace zn::testing

@@ -1,0 +1,116 @@
+#include <algorithm>
+#include <set>
+
+#include "engine/core/AllocCounter.h"
+#include "tests/physics/PhysicsFixture.h"
+
+namespace zn::testing {
+namespace {
+
+class QueryTest : public PhysicsTest {
+ protected:
+  // A row of 80 posts along +Z, one metre apart, alternating layers 0 and 14.
+  void Posts() {
+    for (int i = 0; i < 80; ++i)
+      StaticBox("Post", Vec3(0.0f, 0.0f, 2.0f + i), Vec3(0.3f, 2.0f, 0.3f), i % 2 ? 14 : 0);
+  }
+};
+
+TEST_F(QueryTest, SphereCastAllFillsTheCallersArrayAndCounts) {
+  Posts();
+  RaycastHit hits[100];
+  struct Case {
+    int capacity;
+    LayerMask mask;
+    int want;
+  };
+  const Case cases[] = {
+      {64, kAllLayers, 64},   // the camera's 64 hits: full, no more
+      {100, kAllLayers, 80},  // room for all
+      {100, LayerBit(14), 40},
+      {100, LayerBit(0) | LayerBit(14), 80},
+      {100, LayerBit(5), 0},
+  };
+  for (const Case& c : cases) {
+    int n = world->SphereCastAll(Vec3(0.0f, 0.0f, 0.0f), 0.3f, Vec3(0.0f, 0.0f, 1.0f), 90.0f, hits,
+                                 c.capacity, c.mask);
+    EXPECT_EQ(n, c.want) << "capacity " << c.capacity << " mask " << c.mask;
+    std::set<Collider*> unique;
+    for (int i = 0; i < n; ++i) {
+      unique.insert(hits[i].collider);
+      ASSERT_NE(hits[i].object, nullptr);
+      EXPECT_TRUE(c.mask & LayerBit(hits[i].object->layer()));
+      // Each post is met where the sphere touches its near face.
+      float z = hits[i].object->transform().position().z;
+      EXPECT_NEAR(hits[i].distance, z - 0.15f - 0.3f, 0.02f);
+      EXPECT_LT(hits[i].normal.z, -0.9f);
+    }
+    EXPECT_EQ(static_cast<int>(unique.size()), n) << "a collider reported twice";
+  }
+  // Already inside the sphere at the origin: reported at distance 0.
+  int n = world->SphereCastAll(Vec3(0.0f, 0.0f, 2.3f), 0.3f, Vec3(0.0f, 0.0f, 1.0f), 1.0f, hits, 100);
+  ASSERT_GE(n, 1);
+  EXPECT_FLOAT_EQ(hits[0].distance, 0.0f);
+  EXPECT_EQ(hits[0].object->transform().position().z, 2.0f);
+}
+
+TEST_F(QueryTest, OverlapRaycastAllAndSegmentsHonourMasksAndTriggers) {
+  Posts();
+  GameObject* zone = StaticBox("Zone", Vec3(0.0f, 0.0f, 5.0f), Vec3(4.0f, 4.0f, 4.0f), 2);
+  zone->GetComponent<BoxCollider>()->SetTrigger(true);
+  Collider* found[16];
+  // Posts at z = 4, 5, 6 and the trigger lie within 1.2 m of (0, 0, 5).
+  EXPECT_EQ(world->OverlapSphere(Vec3(0.0f, 0.0f, 5.0f), 1.2f, found, 16), 4);
+  EXPECT_EQ(world->OverlapSphere(Vec3(0.0f, 0.0f, 5.0f), 1.2f, found, 16, kAllLayers, QueryTriggers::Ignore), 3);
+  EXPECT_EQ(world->OverlapSphere(Vec3(0.0f, 0.0f, 5.0f), 1.2f, found, 16, LayerBit(14)), 1);
+  int n = world->OverlapSphere(Vec3(0.0f, 0.0f, 5.0f), 1.2f, found, 16, LayerBit(0));
+  ASSERT_EQ(n, 2);  // the posts at z = 4 and 6
+  for (int i = 0; i < n; ++i) EXPECT_EQ(found[i]->gameObject().layer(), 0);
+  EXPECT_LT(found[0]->serial(), found[1]->serial());
+  EXPECT_EQ(world->OverlapSphere(Vec3(0.0f, 0.0f, 5.0f), 1.2f, found, 1), 1);  // capacity holds
+  EXPECT_FALSE(world->CheckSphere(Vec3(3.0f, 0.0f, 5.0f), 0.5f));
+
+  RaycastHit hits[8];
+  n = world->RaycastAll(Vec3(0.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f), 7.5f, hits, 8, kAllLayers,
+                        QueryTriggers::Ignore);
+  EXPECT_EQ(n, 6);  // posts at z = 2 … 7
+  n = world->RaycastAll(Vec3(0.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f), 7.5f, hits, 8);
+  EXPECT_EQ(n, 7);  // and the trigger
+
+  // A particle moving through the posts hits the first one on its path, triggers ignored.
+  RaycastHit hit;
+  ASSERT_TRUE(world->CastSegment(Vec3(0.0f, 0.5f, 0.0f), Vec3(0.0f, 0.5f, 3.0f), 0.05f, hit));
+  EXPECT_EQ(hit.object->transform().position().z, 2.0f);
+  EXPECT_NEAR(hit.distance, 2.0f - 0.15f - 0.05f, 0.02f);
+  EXPECT_FALSE(world->CastSegment(Vec3(2.0f, 0.5f, 0.0f), Vec3(2.0f, 0.5f, 3.0f), 0.0f, hit));
+  EXPECT_FALSE(world->CastSegment(Vec3(0.0f, 0.5f, 0.0f), Vec3(0.0f, 0.5f, 3.0f), 0.0f, hit, LayerBit(3)));
+}
+
+TEST_F(QueryTest, QueriesAndStepsAllocateNothingAfterWarmUp) {
+  if (!AllocCounter::Enabled()) GTEST_SKIP() << "allocation counting not linked";
+  Ground();
+  Posts();
+  for (int i = 0; i < 20; ++i) Ball(Vec3(3.0f + i % 5, 1.0f + i / 5, 0.0f), 0.4f);
+  Steps(50);
+  RaycastHit hits[64];
+  Collider* cs[64];
+  RaycastHit hit;
+  auto all = [&] {
+    world->Raycast(Vec3(0.0f, 0.5f, 0.0f), Vec3(0.0f, 0.0f, 1.0f), 50.0f, hit);
+    world->RaycastAll(Vec3(0.0f, 0.5f, 0.0f), Vec3(0.0f, 0.0f, 1.0f), 50.0f, hits, 64);
+    world->SphereCastAll(Vec3(0.0f, 0.5f, 0.0f), 0.3f, Vec3(0.0f, 0.0f, 1.0f), 90.0f, hits, 64);
+    world->SphereCast(Vec3(0.0f, 0.5f, 0.0f), 0.3f, Vec3(0.0f, 0.0f, 1.0f), 90.0f, hit);
+    world->OverlapSphere(Vec3(0.0f, 0.0f, 5.0f), 3.0f, cs, 64);
+    world->CastSegment(Vec3(0.0f, 0.5f, 0.0f), Vec3(0.0f, 0.5f, 3.0f), 0.05f, hit);
+  };
+  all();
+  uint64_t before = AllocCounter::Count();
+  for (int i = 0; i < 10; ++i) all();
+  EXPECT_EQ(AllocCounter::Count() - before, 0u) << "queries";
+  before = AllocCounter::Count();
+  for (int i = 0; i < 10; ++i) world->Step(0.02f);
+  EXPECT_EQ(AllocCounter::Count() - before, 0u) << "steps";
+}
+
+}  // namespace
+}  // namespace zn::testing
