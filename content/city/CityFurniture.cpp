@@ -65,6 +65,14 @@ void LampsAndProps(const CityParams& p, Random& r, CityLayout& c) {
       for (float t = phase; t < f.length - 10.0f; t += spacing)
         c.lamps.push_back({Ground(f.At(t, side * (s.halfWidth + 0.6f)), kKerbHeight), Yaw(towardRoad)});
       if (road.bridge) continue;
+      // Street trees along town avenues, between the lamps.
+      if (s.avenue && road.zone != Zone::Suburb) {
+        for (float t = phase + spacing * 0.25f; t < f.length - 12.0f; t += spacing * 0.5f) {
+          if (std::fabs(std::fmod(t - phase, spacing) - spacing * 0.5f) < 1.0f) continue;  // the hydrant's spot
+          Vec2 at = f.At(t, side * (s.halfWidth + 1.3f));
+          c.trees.push_back({Ground(at, kKerbHeight), r.Range(6.0f, 8.0f), r.Range(1.6f, 2.2f)});
+        }
+      }
       // Between lamps at the kerb: a hydrant now and then.
       if (road.zone != Zone::Downtown && r.Value() < 0.4f && f.length > phase + spacing)
         c.props.push_back({PropKind::Hydrant, Ground(f.At(phase + spacing * 0.5f, side * (s.halfWidth + 0.5f)), kKerbHeight), 0.0f});

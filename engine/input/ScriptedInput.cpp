@@ -125,17 +125,18 @@ class ScriptParser {
     return true;
   }
   bool Drag(int64_t when) {
-    if (!Count(7, 7)) return false;
+    if (!Count(7, 8)) return false;
     float x0, y0, x1, y1;
-    int64_t dur = 0;
+    int64_t dur = 0, hold = 0;
     if (!Point(2, x0, y0) || !Point(4, x1, y1) || !Duration(6, dur, 1)) return false;
+    if (words_.size() == 8 && !Duration(7, hold, 0)) return false;
     int64_t id = NextTouch();
     Event(when, TouchEv(InputEvent::Type::TouchDown, id, x0, y0));
     for (int64_t f = 1; f <= dur; ++f) {
       float t = static_cast<float>(f) / static_cast<float>(dur);
       Event(when + f, TouchEv(InputEvent::Type::TouchMove, id, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t));
     }
-    Event(when + dur + 1, TouchEv(InputEvent::Type::TouchUp, id, x1, y1));
+    Event(when + dur + 1 + hold, TouchEv(InputEvent::Type::TouchUp, id, x1, y1));
     return true;
   }
   bool KeyLine(int64_t when) {

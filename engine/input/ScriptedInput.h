@@ -12,8 +12,8 @@
 //   axis NAME VALUE [DUR]     named axis reads VALUE (in [-1, 1]) from WHEN; without DUR until a
 //                             later axis line for NAME, with DUR it returns to 0 after it
 //   tap X Y [DUR]             a finger down at window pixel (X, Y), lifted after DUR (default 2)
-//   drag X0 Y0 X1 Y1 DUR      a finger down at (X0, Y0), moving evenly to (X1, Y1) over DUR,
-//                             then lifted
+//   drag X0 Y0 X1 Y1 DUR [HOLD]  a finger down at (X0, Y0), moving evenly to (X1, Y1) over
+//                             DUR, resting there HOLD more frames (default 0), then lifted
 //   key KEY [DUR]             keyboard key held for DUR (default 1): a letter or digit, or
 //                             space tab return escape backspace left right up down lshift
 //                             rshift lctrl rctrl lalt f1-f5 f11 f12

@@ -35,9 +35,9 @@ TEST(AudioMixer, ExposedParametersByNameClampAndRejectUnknown) {
   EXPECT_NEAR(AudioMixer::DbToGain(-6.0206f), 0.5f, 1e-4f);
 }
 
-using MixerLevels = AudioFixture;
+using AudioMixerLevels = AudioFixture;
 
-TEST_F(MixerLevels, SfxAtMinus80IsExactSilenceAndAtZeroFullLevel) {
+TEST_F(AudioMixerLevels, SfxAtMinus80IsExactSilenceAndAtZeroFullLevel) {
   // A stereo clip reaches the mix unpanned: a sine of peak 0.5 on the left only has an RMS of
   // 0.5 / sqrt(2) there at unity gain, and nothing on the right.
   const double full = 0.5 / std::sqrt(2.0);
@@ -61,7 +61,7 @@ TEST_F(MixerLevels, SfxAtMinus80IsExactSilenceAndAtZeroFullLevel) {
   }
 }
 
-TEST_F(MixerLevels, MonoTwoDimensionalSoundIsCentred) {
+TEST_F(AudioMixerLevels, MonoTwoDimensionalSoundIsCentred) {
   AudioSource* s = MakeSource(Vec3(30, 0, 2), Tone(1.0f, 480.0f, 0.5f));
   s->Play();
   Frames(3);
@@ -69,7 +69,7 @@ TEST_F(MixerLevels, MonoTwoDimensionalSoundIsCentred) {
   EXPECT_NEAR(Rms(0), Rms(1), 1e-6);
 }
 
-TEST_F(MixerLevels, EachGroupOnlyMovesItsOwnSources) {
+TEST_F(AudioMixerLevels, EachGroupOnlyMovesItsOwnSources) {
   const AudioMixerGroup groups[] = {AudioMixerGroup::SFX, AudioMixerGroup::UI, AudioMixerGroup::Music};
   AudioSource* sources[3];
   for (int i = 0; i < 3; ++i) sources[i] = MakeSource(Vec3(0, 0, 1), Tone(1.0f, 240.0f * (i + 1)), groups[i]);

@@ -42,7 +42,7 @@ const Named kGameSounds[] = {
     {"music_2", false},          {"music_3", false},         {"music_menu", false},
 };
 
-TEST(SoundBank, EverySoundIsThereAudibleAndInRange) {
+TEST(AudioSoundBank, EverySoundIsThereAudibleAndInRange) {
   for (const Named& n : kGameSounds) {
     SCOPED_TRACE(n.name);
     ClipRef c = Bank().Get(n.name);
@@ -69,7 +69,7 @@ TEST(SoundBank, EverySoundIsThereAudibleAndInRange) {
   for (const char* track : {"music_1", "music_2", "music_3"}) EXPECT_GT(Bank().Get(track)->length(), 10.0f);
 }
 
-TEST(SoundBank, LoopsWrapWithoutAStep) {
+TEST(AudioSoundBank, LoopsWrapWithoutAStep) {
   for (const Named& n : kGameSounds) {
     if (!n.loop) continue;
     SCOPED_TRACE(n.name);
@@ -89,7 +89,7 @@ TEST(SoundBank, LoopsWrapWithoutAStep) {
   }
 }
 
-TEST(SoundBank, BuildsTheSameSamplesEveryTime) {
+TEST(AudioSoundBank, BuildsTheSameSamplesEveryTime) {
   SoundBank again = SoundBank::Build();
   ASSERT_EQ(again.all().size(), Bank().all().size());
   for (size_t k = 0; k < again.all().size(); ++k) {
@@ -100,9 +100,9 @@ TEST(SoundBank, BuildsTheSameSamplesEveryTime) {
   }
 }
 
-using BankPlayback = AudioFixture;
+using AudioBankPlayback = AudioFixture;
 
-TEST_F(BankPlayback, AnEngineLoopIsHeardAndItsPitchFollowsTheSource) {
+TEST_F(AudioBankPlayback, AnEngineLoopIsHeardAndItsPitchFollowsTheSource) {
   Bank().Preload(audio);
   AudioSource* engine = MakeSource(Vec3(0, 0, 3), Bank().Get("engine_car"), AudioMixerGroup::SFX, 1.0f);
   engine->minDistance = 5.0f;

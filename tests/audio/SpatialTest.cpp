@@ -5,9 +5,9 @@
 namespace zn::test {
 namespace {
 
-using Spatial = AudioFixture;
+using AudioSpatial = AudioFixture;
 
-TEST_F(Spatial, SideOfTheListenerDecidesTheLouderChannel) {
+TEST_F(AudioSpatial, SideOfTheListenerDecidesTheLouderChannel) {
   struct Case {
     const char* what;
     Vec3 source;
@@ -42,7 +42,7 @@ TEST_F(Spatial, SideOfTheListenerDecidesTheLouderChannel) {
   }
 }
 
-TEST_F(Spatial, TwoDimensionalSoundIgnoresWhereItIs) {
+TEST_F(AudioSpatial, TwoDimensionalSoundIgnoresWhereItIs) {
   AudioSource* s = MakeSource(Vec3(40, 0, 0), Tone(1.0f), AudioMixerGroup::SFX, 0.0f);
   s->Play();
   Frames(3);
@@ -53,7 +53,7 @@ TEST_F(Spatial, TwoDimensionalSoundIgnoresWhereItIs) {
   EXPECT_NEAR(Level(), far, 1e-4);
 }
 
-TEST_F(Spatial, DistanceRolloffFollowsMinAndMaxDistance) {
+TEST_F(AudioSpatial, DistanceRolloffFollowsMinAndMaxDistance) {
   struct Case {
     AudioRolloffMode mode;
     float distance;
@@ -82,7 +82,7 @@ TEST_F(Spatial, DistanceRolloffFollowsMinAndMaxDistance) {
   }
 }
 
-TEST_F(Spatial, ListenerFollowsItsObjectAndTheNewestEnabledOneWins) {
+TEST_F(AudioSpatial, ListenerFollowsItsObjectAndTheNewestEnabledOneWins) {
   AudioSource* s = MakeSource(Vec3(0, 0, 10), Tone(1.0f), AudioMixerGroup::SFX, 1.0f);
   s->Play();
   Frames(3);

@@ -6,9 +6,9 @@
 namespace zn::test {
 namespace {
 
-using Voices = AudioFixture;
+using AudioVoices = AudioFixture;
 
-TEST_F(Voices, OneShotPlaysOutAndFreesItsVoice) {
+TEST_F(AudioVoices, OneShotPlaysOutAndFreesItsVoice) {
   AudioSource* s = MakeSource(Vec3(0, 0, 1), nullptr);
   s->PlayOneShot(Tone(0.1f), 1.0f);  // 6 frames of 1/60 s
   EXPECT_EQ(audio.activeVoices(), 1);
@@ -21,7 +21,7 @@ TEST_F(Voices, OneShotPlaysOutAndFreesItsVoice) {
   EXPECT_TRUE(ExactSilence());
 }
 
-TEST_F(Voices, OneShotsOverlapAndPlayDoesNotCutThem) {
+TEST_F(AudioVoices, OneShotsOverlapAndPlayDoesNotCutThem) {
   AudioSource* s = MakeSource(Vec3(0, 0, 1), Tone(1.0f, 240.0f));
   s->PlayOneShot(Tone(1.0f, 720.0f));
   s->PlayOneShot(Tone(1.0f, 960.0f));
@@ -35,7 +35,7 @@ TEST_F(Voices, OneShotsOverlapAndPlayDoesNotCutThem) {
   EXPECT_FALSE(s->isPlaying());
 }
 
-TEST_F(Voices, PauseSilencesAndHoldsThePlace) {
+TEST_F(AudioVoices, PauseSilencesAndHoldsThePlace) {
   AudioSource* s = MakeSource(Vec3(0, 0, 1), Tone(0.5f));
   s->loop = false;
   s->Play();
@@ -56,7 +56,7 @@ TEST_F(Voices, PauseSilencesAndHoldsThePlace) {
   EXPECT_EQ(audio.activeVoices(), 0);
 }
 
-TEST_F(Voices, LoopPlaysPastTheEndAndPitchChangesTheLength) {
+TEST_F(AudioVoices, LoopPlaysPastTheEndAndPitchChangesTheLength) {
   AudioSource* looped = MakeSource(Vec3(0, 0, 1), Tone(0.1f));
   looped->Play();
   AudioSource* fast = MakeSource(Vec3(0, 0, 1), Tone(0.2f));
@@ -75,7 +75,7 @@ TEST_F(Voices, LoopPlaysPastTheEndAndPitchChangesTheLength) {
   EXPECT_FALSE(looped->isPlaying());
 }
 
-TEST_F(Voices, BusyPoolStealsOnlyLessImportantSounds) {
+TEST_F(AudioVoices, BusyPoolStealsOnlyLessImportantSounds) {
   ASSERT_EQ(audio.voiceCount(), VoicePool::kMaxVoices);
   ClipRef clip = Tone(1.0f);
   AudioSource* quiet = MakeSource(Vec3(0, 0, 1), clip);
@@ -103,7 +103,7 @@ TEST_F(Voices, BusyPoolStealsOnlyLessImportantSounds) {
   EXPECT_EQ(audio.activeVoices(), VoicePool::kMaxVoices);
 }
 
-TEST_F(Voices, DisablingOrRemovingASourceEndsItsSounds) {
+TEST_F(AudioVoices, DisablingOrRemovingASourceEndsItsSounds) {
   AudioSource* a = MakeSource(Vec3(0, 0, 1), Tone(1.0f));
   AudioSource* b = MakeSource(Vec3(0, 0, 1), Tone(1.0f));
   a->Play();
@@ -120,7 +120,7 @@ TEST_F(Voices, DisablingOrRemovingASourceEndsItsSounds) {
   EXPECT_EQ(audio.activeVoices(), 0);
 }
 
-TEST_F(Voices, PlayOnAwakeCopyAtAPointAndClipAtPoint) {
+TEST_F(AudioVoices, PlayOnAwakeCopyAtAPointAndClipAtPoint) {
   // A positional one-shot the way the game spawns them: a copy of a template source that
   // plays when created, removed after the clip's length.
   ClipRef clip = Tone(0.25f);
@@ -145,7 +145,7 @@ TEST_F(Voices, PlayOnAwakeCopyAtAPointAndClipAtPoint) {
   EXPECT_EQ(scene.Find("one shot"), nullptr);
 }
 
-TEST_F(Voices, SoundsRunOnRealTimeWhileTheGameIsPaused) {
+TEST_F(AudioVoices, SoundsRunOnRealTimeWhileTheGameIsPaused) {
   scene.time().timeScale = 0.0f;  // the pause menu stops game time, not the sound
   AudioSource* s = MakeSource(Vec3(0, 0, 1), nullptr);
   s->PlayOneShot(Tone(0.1f));
