@@ -1,7 +1,9 @@
 # Warnings are errors in our own code; third-party headers come in as system includes.
 function(zn_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
-    -Wno-missing-field-initializers)
+    -Wno-missing-field-initializers
+    # GCC 12 reports -Wrestrict falsely inside std::string at -O3.
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
 # A library of ours: warnings, C++20, and the common precompiled header.
