@@ -4,6 +4,7 @@
 #include "character/StatesManager.h"
 #include "core/GameManager.h"
 #include "core/PlayerManager.h"
+#include "engine/anim/Animator.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -104,6 +105,11 @@ void InputHandler::OnFrame() {
   s->Tick(delta);
 }
 
+void InputHandler::SetPunch(bool on) {
+  if (StatesManager* s = states.get())
+    if (zn::Animator* a = s->anim.get()) a->SetBool(s->hashAnim.punch, on);
+}
+
 void InputHandler::UpdateStates() {
   StatesManager* s = states.get();
   if (s->states.isInteracting || GameManager::driving) {
@@ -129,6 +135,7 @@ void InputHandler::UpdateStates() {
 
   if (shootInput || oneShot) {
     if (s->states.isInteracting) {
+      SetPunch(false);
       idle = false;
       t = r = 0;
     } else {
@@ -139,12 +146,29 @@ void InputHandler::UpdateStates() {
       if (idle && t <= 0.3f && s->states.isAiming && !melee) {
         t += delta;
       } else {
-        // Serving the request: firing arrives with the weapons; until then it is consumed.
+        // Serving the request. The firing calls arrive with the weapons; until then a
+        // request is consumed, with the spread fed to the character as a shot would.
         oneShot = false;
-        if (s->curWeapon.weaponType == WeaponType::minigun && r <= 0.6f) r += delta;
+        switch (s->curWeapon.weaponType) {
+          case WeaponType::flame:
+          case WeaponType::melee:
+            shootActual = false;
+            break;
+          case WeaponType::minigun:
+            if (r <= 0.6f) {
+              r += delta;
+              break;
+            }
+            [[fallthrough]];
+          default:
+            s->inp.targetSpread = p_references->targetSpread->value.x * 0.01f;
+            shootActual = false;
+            break;
+        }
       }
     }
   } else {
+    SetPunch(false);
     idle = false;
     t = r = 0;
   }

@@ -46,6 +46,7 @@ class InputHandler : public zn::Component {
   void ReadButtons();
   void UpdateStates();
   void UpdateAimPosition();
+  void SetPunch(bool on);
 };
 
 }  // namespace Zarnet

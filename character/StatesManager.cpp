@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "character/BloodScreen.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace Zarnet {
 
@@ -26,6 +28,8 @@ StatesManager::HashContainer::HashContainer()
       falling(zn::Animator::StringToHash("Falling")) {}
 
 void StatesManager::Init() {
+  fl = 0;
+  flame = false;
   states.isDead = false;
   states.isAiming = false;
   if (isAI) {
@@ -53,6 +57,7 @@ void StatesManager::Init() {
     rb->SetAngularDrag(999.0f);
     rb->SetConstraints(zn::RigidbodyConstraints::FreezeRotation);
   }
+  RestorePelvis();
   if (!cc) cc = gameObject().GetComponent<zn::CapsuleCollider>();
   if (zn::CapsuleCollider* c = cc.get()) {
     m_center = c->center();
@@ -61,14 +66,65 @@ void StatesManager::Init() {
   if (!controllerCollider) controllerCollider = gameObject().GetComponent<zn::Collider>();
   if (zn::Collider* c = controllerCollider.get()) c->SetEnabled(true);
   if (!source) source = gameObject().GetComponent<zn::AudioSource>();
+  if (!flameParticle) flameParticle = gameObject().GetComponentInChildren<zn::ParticleSystem>(true);
+  SetUpRagdoll();
 
-  ignoreLayers = isAI ? kIgnoreEnemiesLayers : kIgnorePlayerLayers;
+  ignorePlayerLayers = kIgnorePlayerLayers;
+  ignoreEnemiesLayers = kIgnoreEnemiesLayers;
+  ignoreLayers = isAI ? ignoreEnemiesLayers : ignorePlayerLayers;
+  if (!isAI) blood = gameObject().GetComponent<BloodScreen>();
   curWeapon = RuntimeWeapon{};
   curWeapon.id = startWeaponID;
 
   if (!shadow)
     if (zn::Transform* s = transform().Find("Sprites")) shadow = &s->gameObject();
   if (shadow) shadow->SetActive(true);
+}
+
+void StatesManager::RestorePelvis() {
+  zn::GameObject* pel = pelColPos.get();
+  if (!pel) return;
+  zn::Transform& t = pel->transform();
+  if (offsetPelPos != zn::Vec3(0.0f)) {
+    t.SetLocalPosition(offsetPelPos);
+    t.SetLocalRotation(zn::Euler(offsetPelRot));
+  } else {
+    offsetPelPos = t.localPosition();
+    offsetPelRot = zn::EulerAngles(t.localRotation());
+  }
+}
+
+// Every body below the model other than the character's own is a rag-doll part: a non-player
+// character's live under its inactive root; the player's wait kinematic, as triggers.
+void StatesManager::SetUpRagdoll() {
+  zn::GameObject* model = activeModel.get();
+  if (!model) return;
+  static thread_local std::vector<zn::Rigidbody*> bodies;
+  bodies.clear();
+  model->GetComponentsInChildren<zn::Rigidbody>(bodies, true);
+  if (!isAI) {
+    ragdollColliders.clear();
+    ragdollRigids.clear();
+  }
+  for (zn::Rigidbody* b : bodies) {
+    if (b == rigid.get()) continue;
+    zn::GameObject& part = b->gameObject();
+    if (isAI) {
+      b->SetVelocity(zn::Vec3(0.0f));
+      part.SetLayer(kNpcRagdollLayer);
+      continue;
+    }
+    if (zn::Collider* c = part.GetComponent<zn::Collider>()) {
+      c->SetEnabled(false);
+      c->SetTrigger(true);
+      ragdollColliders.emplace_back(c);
+    }
+    ragdollRigids.emplace_back(b);
+    b->SetKinematic(true);
+    b->SetDrag(1.0f);
+    part.SetLayer(kPlayerRagdollLayer);
+  }
+  if (isAI && root) root->SetActive(false);
 }
 
 void StatesManager::FixedTick(float d) {
@@ -221,6 +277,7 @@ void StatesManager::ExplosionHit(float damage, bool fromGG, bool /*realExpl*/, b
   hitEvent.Invoke(curWeapon.id);
   bool killed = CheckDeath(fromGG, rig);
   if (!killed) {
+    if (BloodScreen* b = blood.get()) b->Blood();
     if (scene().random().Range(0, 5) < 2) PlayAudioShot(hitAudio, 1.0f);
     if (zn::Animator* a = anim.get()) {
       a->SetFloat(hashAnim.damageRandom, static_cast<float>(scene().random().Range(0, 3)));

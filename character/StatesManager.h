@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "character/ControllerStats.h"
+#include "core/Layers.h"
+#include "core/ResourcesManager.h"
 #include "engine/core/Event.h"
 #include "engine/core/Scene.h"
 #include "weapons/RuntimeWeapon.h"
@@ -17,10 +19,13 @@ class AudioClip;
 using ClipRef = std::shared_ptr<const AudioClip>;
 class CapsuleCollider;
 class Collider;
+class ParticleSystem;
 class Rigidbody;
 }  // namespace zn
 
 namespace Zarnet {
+
+class BloodScreen;
 
 enum class CharState { normal = 0, onAir = 1, car = 2 };
 
@@ -50,6 +55,7 @@ class StatesManager : public zn::Component {
   static constexpr uint32_t kIgnoreEnemiesLayers =
       ~((1u << 8) | (1u << 9) | (1u << 12) | (1u << 15) | (1u << 17) | (1u << 19) | (1u << 20));
 
+  std::shared_ptr<const ResourcesManager> r_manager;
   ControllerStats stats;
   ControllerStates states;
   InputVariables inp;
@@ -60,11 +66,21 @@ class StatesManager : public zn::Component {
   zn::Weak<zn::GameObject> shadow;
   zn::Weak<zn::Animator> anim;
   zn::Weak<zn::GameObject> activeModel;
+  /// Rag-doll root of a non-player character, kept inactive until death.
+  zn::Weak<zn::GameObject> root;
+  /// The pelvis bone; its local pose is put back on every Init after the first.
+  zn::Weak<zn::GameObject> pelColPos;
+  zn::Vec3 offsetPelPos{0.0f}, offsetPelRot{0.0f};
   zn::Weak<zn::Rigidbody> rigid;
   zn::Weak<zn::Collider> controllerCollider;
   zn::Weak<zn::AudioSource> source;
   zn::Weak<zn::CapsuleCollider> cc;
+  zn::Weak<zn::ParticleSystem> flameParticle;
+  /// The player's rag-doll parts, collected kinematic on Init.
+  std::vector<zn::Weak<zn::Collider>> ragdollColliders;
+  std::vector<zn::Weak<zn::Rigidbody>> ragdollRigids;
   uint32_t ignoreLayers = kIgnorePlayerLayers;
+  uint32_t ignorePlayerLayers = kIgnorePlayerLayers, ignoreEnemiesLayers = kIgnoreEnemiesLayers;
   CharState curState = CharState::normal;
   float delta = 0;
   RuntimeWeapon curWeapon;
@@ -72,10 +88,14 @@ class StatesManager : public zn::Component {
   int maxHealth = 100, curHealth = 0, maxArmor = 50, curArmor = 0;
   bool isAI = false;
   bool crouch = false;
+  zn::Weak<BloodScreen> blood;
   float m_height = 1.8f;
   zn::Vec3 m_center{0, 0.9f, 0};
   std::vector<zn::ClipRef> footstepAudio, hitAudio, screamAudio, deathAudio, flameAudio;
   float rT = 0, timeInteraction = 0;
+  float a = 0;       // punch release timer
+  bool flame = false;  // the burn routine runs
+  int fl = 0;          // pending burn ticks
   bool isFalling = false;
   float fallPos = 0;
   bool ground = false;
@@ -111,6 +131,8 @@ class StatesManager : public zn::Component {
   void Footsteps();
   void UpdateAnimator();
   void ApplyCrouchShape(bool crouched);
+  void RestorePelvis();
+  void SetUpRagdoll();
 };
 
 }  // namespace Zarnet

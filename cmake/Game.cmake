@@ -4,6 +4,7 @@ set(ZN_GAME_SOURCES
   core/ObjectPooler.cpp
   core/PlayerManager.cpp
   core/Bot.cpp
+  character/BloodScreen.cpp
   character/CameraHandler.cpp
   character/InputHandler.cpp
   character/StatesManager.cpp

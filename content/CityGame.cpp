@@ -1,16 +1,20 @@
 #include "content/CityGame.h"
 
+#include "character/BloodScreen.h"
 #include "character/CameraHandler.h"
 #include "character/InputHandler.h"
 #include "character/StatesManager.h"
+#include "content/CityEffects.h"
 #include "content/CityHud.h"
 #include "content/city/CityScene.h"
 #include "core/Bot.h"
 #include "core/GameManager.h"
+#include "core/Layers.h"
 #include "core/ObjectPooler.h"
 #include "core/PlayerManager.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundBank.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -26,7 +30,7 @@ namespace {
 
 using namespace Zarnet;
 
-constexpr int kPlayerLayer = 9;
+
 
 // Body parts of the stand-in model: simple shapes until the animated rig is attached.
 void AddModel(Scene& scene, GameObject& root) {
@@ -66,8 +70,14 @@ void RegisterPlayerTemplate(Scene& scene) {
     rb->SetMass(70.0f);
     root.AddComponent<CapsuleCollider>(0.35f, 1.8f)->SetCenter(Vec3(0, 0.9f, 0));
     root.AddComponent<AudioSource>();
+    root.AddComponent<BloodScreen>();
     auto* sm = root.AddComponent<StatesManager>();
     sm->startWeaponID = 1;
+    if (auto* bank = s.Service<SoundBank>()) {
+      sm->footstepAudio = bank->Variants("footstep_");
+      for (const char* n : {"impact_flesh", "punch_hit"})
+        if (ClipRef c = bank->Get(n)) sm->hitAudio.push_back(c);
+    }
     AddModel(s, root);
     GameObject* shadow = s.CreateObject("Sprites", &root.transform());
     auto* blob = shadow->AddComponent<SpriteRenderer>();
@@ -88,6 +98,8 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   Quat facing = spawn ? spawn->transform().rotation() : kIdentity;
   GameObject* playerObj = scene.Instantiate("Player", at + Vec3(0, 0.05f, 0), facing);
   auto* player = playerObj->GetComponent<StatesManager>();
+  auto resources = std::make_shared<ResourcesManager>();
+  player->r_manager = resources;
 
   // The camera rig: yaw root → pivot (shoulder, height, tilt) → distance → pull-in → camera.
   GameObject* rig = scene.CreateObject("CameraRig");
@@ -113,12 +125,17 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   cam->mainCamera = camObj->GetComponent<Camera>();
   cam->mouse = options.desktop && !options.bot;
   cam->lookAngle = EulerAngles(facing).y;
+  if (auto* city = scene.Service<CityLayout>(); city && !city->water.empty())
+    cam->waterLevel = city->water.front().surfaceHeight;
   if (auto* prefs = scene.Service<PrefsStore>()) cam->rotateSpeed = prefs->GetFloat("Sens", 0.01f);
 
   GameObject* managers = scene.CreateObject("GameManager");
   auto* gm = managers->AddComponent<GameManager>();
   gm->playerCamera = cam;
-  managers->AddComponent<ObjectPooler>();
+  auto* pooler = managers->AddComponent<ObjectPooler>();
+  pooler->pools = RegisterEffectTemplates(scene);
+  GameObject* pooled = scene.CreateObject("Pooled", &managers->transform());
+  pooler->poolTransform = pooled;
   auto* pm = managers->AddComponent<PlayerManager>();
   pm->player = player;
   pm->respPlayer = spawn;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "character/BloodScreen.h"
 #include "character/CameraHandler.h"
 #include "character/StatesManager.h"
 #include "core/GameManager.h"
@@ -28,13 +29,27 @@ using namespace Zarnet;
 // Pictures the HUD draws, made once and kept for the scene's life.
 class HudAssets : public Component {
  public:
-  Image disc, ring;
+  Image disc, ring, vignette;
   HudAssets() {
     Make(disc, 0.0f);
     Make(ring, 0.72f);
+    MakeVignette(vignette);
   }
 
  private:
+  // Clear in the middle, thick at the edges: the blood flash.
+  static void MakeVignette(Image& img) {
+    const int n = 64;
+    img.width = img.height = n;
+    img.rgba.assign(static_cast<size_t>(n * n * 4), 255);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+        float a = Clamp01((std::sqrt(dx * dx + dy * dy) - 0.45f) / 0.75f);
+        img.rgba[static_cast<size_t>((y * n + x) * 4 + 3)] = static_cast<uint8_t>(a * 230.0f);
+      }
+  }
+
   static void Make(Image& img, float hole) {
     const int n = 96;
     img.width = img.height = n;
@@ -129,6 +144,17 @@ void BuildCityHud(Scene& scene, GameManager& gm, PlayerManager& pm, CameraHandle
   canvasObj->AddComponent<Canvas>();
   canvasObj->AddComponent<ResetButtons>();
   Transform* canvas = &canvasObj->transform();
+
+  // The red flash when hurt, under everything else.
+  RectTransform* bloodRect = Rect(scene, "BloodScreen", canvas, {0, 0}, {0, 0}, {0, 0});
+  bloodRect->SetStretch();
+  ImageOn(bloodRect, Vec4(0.75f, 0.0f, 0.0f, 1.0f), &assets->vignette, false);
+  auto* bloodGroup = bloodRect->gameObject().AddComponent<PanelGroup>();
+  bloodGroup->alpha = 0.0f;
+  bloodGroup->blocksInput = false;
+  bloodGroup->interactable = false;
+  if (StatesManager* p = pm.player.get())
+    if (auto* b = p->gameObject().GetComponent<BloodScreen>()) b->gridBlood = bloodGroup;
 
   // On-foot controls.
   RectTransform* tps = Rect(scene, "TPS_UI", canvas, {0, 0}, {0, 0}, {0, 0});

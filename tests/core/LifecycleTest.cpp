@@ -85,10 +85,11 @@ class Remover : public Component {
   }
 };
 
+// Counts into a caller's int, which outlives the component.
 class Counter : public Component {
  public:
-  int frames = 0;
-  void OnFrame() override { ++frames; }
+  int* frames = nullptr;
+  void OnFrame() override { ++*frames; }
 };
 
 TEST_F(LifecycleTest, RemovingDuringIterationIsSafeAndWeakReferencesEmpty) {
@@ -96,13 +97,15 @@ TEST_F(LifecycleTest, RemovingDuringIterationIsSafeAndWeakReferencesEmpty) {
   auto* remover = scene.CreateObject("r")->AddComponent<Remover>();
   GameObject* victim = scene.CreateObject("v");
   auto* counter = victim->AddComponent<Counter>();
+  int counted = 0;
+  counter->frames = &counted;
   GameObject* grandchild = scene.CreateObject("g", &victim->transform());
   Weak<GameObject> weakVictim(victim);
   Weak<Counter> weakCounter(counter);
   Weak<GameObject> weakGrandchild(grandchild);
   remover->victims = {victim, victim};  // twice: harmless
   Frame();
-  EXPECT_EQ(counter->frames, 1) << "a removed object still finishes the frame";
+  EXPECT_EQ(counted, 1) << "a removed object still finishes the frame";
   EXPECT_FALSE(weakVictim);
   EXPECT_FALSE(weakCounter);
   EXPECT_FALSE(weakGrandchild) << "children go with their parent";

@@ -12,6 +12,7 @@
 #include "character/InputHandler.h"
 #include "character/StatesManager.h"
 #include "core/GameManager.h"
+#include "core/Layers.h"
 #include "core/PlayerManager.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/input/InputSystem.h"
@@ -61,7 +62,7 @@ struct GameStage {
 
     zn::GameObject* p = scene.CreateObject("player");
     p->SetTag("GG");
-    p->SetLayer(9);
+    p->SetLayer(kPlayerLayer);
     auto* rb = p->AddComponent<zn::Rigidbody>();
     rb->SetMass(70);
     p->AddComponent<zn::CapsuleCollider>(0.35f, 1.8f)->SetCenter({0, 0.9f, 0});
