@@ -1,19 +1,24 @@
 #include "core/Bot.h"
 
+#include <cmath>
+
 #include "character/CameraHandler.h"
 #include "character/InputHandler.h"
 #include "character/StatesManager.h"
 #include "engine/input/InputSystem.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace Zarnet {
 namespace {
 enum { kHorizontal, kVertical, kRun, kCrouch, kLookX, kLookY };
-}
+constexpr float kCornerReached = 1.5f;  // metres (flat distance)
+}  // namespace
 
 void Bot::OnCreate() {
   pump_.bot = this;
   scene().AddSystem(&pump_);
+  path_.corners.reserve(256);
 }
 
 void Bot::OnRemove() { scene().RemoveSystem(&pump_); }
@@ -48,6 +53,42 @@ void Bot::Plan() {
   crouchPulse_ = mode == 9;
 }
 
+bool Bot::PickDestination(zn::Vec3 from) {
+  hasPath_ = false;
+  const zn::NavMesh* mesh = scene().Service<zn::NavMesh>();
+  if (!mesh || !mesh->valid()) return false;
+  zn::Random& r = scene().random();
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    float a = r.Range(0.0f, 360.0f) * zn::kDeg2Rad;
+    float d = r.Range(0.4f, 1.0f) * walkRange;
+    zn::NavHit hit;
+    if (!mesh->SamplePosition(from + zn::Vec3(std::sin(a) * d, 0, std::cos(a) * d), hit, 12.0f)) continue;
+    if (mesh->CalculatePath(from, hit.position, path_) == zn::NavPathStatus::Invalid) continue;
+    if (path_.corners.size() < 2 || path_.Length() < 10.0f) continue;
+    corner_ = 1;
+    hasPath_ = true;
+    return true;
+  }
+  return false;
+}
+
+zn::Vec2 Bot::FollowPath(zn::Vec3 at) {
+  auto flat = [](zn::Vec3 v) { return zn::Vec3(v.x, 0, v.z); };
+  while (corner_ < path_.corners.size() && zn::SqrMagnitude(flat(path_.corners[corner_] - at)) < kCornerReached * kCornerReached)
+    ++corner_;
+  if (corner_ >= path_.corners.size()) {
+    hasPath_ = false;
+    return zn::Vec2(0.0f);
+  }
+  zn::Vec3 want = zn::SafeNormalize(flat(path_.corners[corner_] - at));
+  zn::Vec3 fwd = zn::kForward, right = zn::kRight;
+  if (auto* cam = scene().FindObjectOfType<CameraHandler>()) {
+    fwd = cam->transform().forward();
+    right = cam->transform().right();
+  }
+  return zn::Vec2(glm::dot(want, right), glm::dot(want, fwd));
+}
+
 void Bot::Publish() {
   if (!isActiveAndEnabled()) return;
   zn::InputSystem* in = scene().Service<zn::InputSystem>();
@@ -55,23 +96,29 @@ void Bot::Publish() {
   float now = static_cast<float>(scene().time().time);
   if (now >= nextPlan_) Plan();
 
-  // Blocked by a wall while pushing forward: turn the view to find a way round.
   StatesManager* p = player.get();
-  if (p && stick_ > 0)
+  zn::Vec2 move(side_, stick_);
+  if (p && stick_ > 0) {
+    zn::Vec3 at = p->transform().position();
+    if (!hasPath_) PickDestination(at);
+    if (hasPath_) move = FollowPath(at);
+    // Blocked while pushing: look elsewhere and pick a new way.
     if (zn::Rigidbody* rb = p->rigid.get()) {
       zn::Vec3 v = rb->velocity();
       stuckTime_ = (v.x * v.x + v.z * v.z) < 0.25f ? stuckTime_ + time().deltaTime : 0.0f;
-      if (stuckTime_ > 0.6f) {
+      if (stuckTime_ > 0.8f) {
         look_ = 60.0f;
         stuckTime_ = 0;
+        hasPath_ = false;
         nextPlan_ = now + 1.0f;
       }
     }
+  }
 
   auto& c = in->controls();
   using S = zn::VirtualInput;
-  c.SetAxis(ids_[kVertical], S::kScript, stick_);
-  c.SetAxis(ids_[kHorizontal], S::kScript, side_);
+  c.SetAxis(ids_[kVertical], S::kScript, move.y);
+  c.SetAxis(ids_[kHorizontal], S::kScript, move.x);
   c.SetHeld(ids_[kRun], S::kScript, sprint_);
   c.SetHeld(ids_[kCrouch], S::kScript, crouchPulse_);
   crouchPulse_ = false;  // a press, not a hold

@@ -1,17 +1,22 @@
 #pragma once
 #include "engine/core/Scene.h"
+#include "engine/nav/NavQueryTypes.h"
 
 namespace Zarnet {
 
 class StatesManager;
 
-/// Plays by itself (--bot): walks and sprints, crouches now and then, looks around. Everything
-/// goes through the same named controls a player's sticks and buttons publish.
+/// Plays by itself (--bot): walks and sprints along the streets, crouches now and then, looks
+/// around. Everything goes through the same named controls a player's sticks and buttons
+/// publish: the movement stick is pushed toward the next corner of a path on the scene's
+/// navigation mesh (without one, straight ahead, turning away from walls).
 class Bot : public zn::Component {
  public:
   zn::Weak<StatesManager> player;
-  /// Seconds between changes of plan. [0.5, 10]
+  /// Seconds between changes of plan (pace, crouch, glances). [0.5, 10]
   float planSeconds = 2.5f;
+  /// How far away the next destination is picked, metres.
+  float walkRange = 90.0f;
 
   void OnCreate() override;
   void OnStart() override;
@@ -25,11 +30,18 @@ class Bot : public zn::Component {
   };
   void Plan();
   void Publish();
+  /// A new destination and the path to it; false when the scene has no usable mesh.
+  bool PickDestination(zn::Vec3 from);
+  /// The movement stick (x sideways, y forward, relative to the view) toward the path.
+  zn::Vec2 FollowPath(zn::Vec3 at);
   Pump pump_;
   float nextPlan_ = 0;
   float stick_ = 0, side_ = 0, look_ = 0;
   bool sprint_ = false, crouchPulse_ = false;
   float stuckTime_ = 0;
+  zn::NavPath path_;
+  size_t corner_ = 0;
+  bool hasPath_ = false;
   int ids_[6] = {-1, -1, -1, -1, -1, -1};
 };
 
