@@ -182,9 +182,10 @@ int main(int argc, char** argv) {
   entry->build(*scene);
   if (opt.bot) scene->CreateObject("Bot")->AddComponent<Zarnet::Bot>();
 
-  // Without a window the game runs on the virtual clock (60 frames a second, repeatable).
+  // Without a window, or replaying a script, the game runs on the virtual clock (60 frames a
+  // second, repeatable): a scripted run in a window ends in the same state as headless.
   const bool windowed = platform.mode() == Platform::Mode::Window;
-  FrameLoop loop(windowed ? 0.0 : 1.0 / 60.0);
+  FrameLoop loop(windowed && !script ? 0.0 : 1.0 / 60.0);
   loop.SetScene(scene.get());
 
   int64_t frames = opt.frames >= 0 ? opt.frames : (opt.headless ? 600 : -1);
@@ -205,6 +206,7 @@ int main(int argc, char** argv) {
     if (startupMs < 0.0) startupMs = MsSinceStart();
     renderer->SetOutputSize(platform.width(), platform.height());
     uint64_t before = AllocCounter::Count();
+    platform.SetMouseLook(uiInput.input().state().mouseLook);  // the game asks for it (desktop play)
     loop.RunFrame();
     platform.Present();
     if (!opt.statsPath.empty() && stats.frames() < static_cast<size_t>(frames > 0 ? frames : 4096)) {

@@ -98,6 +98,8 @@ void InputHandler::OnFrame() {
   StatesManager* s = states.get();
   if (!isInit || !s || s->states.isDead) return;
   delta = time().deltaTime;
+  // Desktop play steers the view with the mouse: the window locks the cursor for it.
+  if (zn::InputSystem* in = scene().Service<zn::InputSystem>()) in->state().mouseLook = mouse;
   ReadButtons();
   UpdateAimPosition();
   UpdateStates();

@@ -92,12 +92,12 @@ void InputState::Apply(const InputEvent& e) {
     case T::MouseMove:
       mouseDelta_ += Vec2(e.dx, e.dy);
       mousePosition_ = Vec2(e.x, e.y);
-      if (mouseAsTouch && GetMouseButton(0)) TouchEvent(kMouseTouchId, T::TouchMove, mousePosition_);
+      if (mouseAsTouch && !mouseLook && GetMouseButton(0)) TouchEvent(kMouseTouchId, T::TouchMove, mousePosition_);
       break;
     case T::MouseButtonDown:
       mousePosition_ = Vec2(e.x, e.y);
       if (e.button >= 0 && e.button < 3) Press(mouse_[static_cast<size_t>(e.button)]);
-      if (mouseAsTouch && e.button == 0) TouchEvent(kMouseTouchId, T::TouchDown, mousePosition_);
+      if (mouseAsTouch && !mouseLook && e.button == 0) TouchEvent(kMouseTouchId, T::TouchDown, mousePosition_);
       break;
     case T::MouseButtonUp:
       mousePosition_ = Vec2(e.x, e.y);

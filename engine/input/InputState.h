@@ -45,8 +45,11 @@ class InputState {
   const Touch& GetTouch(int i) const { return touches_[static_cast<size_t>(i)]; }
   /// The touch with that id this frame, or nullptr.
   const Touch* FindTouch(int64_t id) const;
-  /// Desktop: the left mouse button acts as one finger.
+  /// Desktop: the left mouse button acts as one finger (not while mouseLook).
   bool mouseAsTouch = false;
+  /// Set by the game when the mouse steers the view (desktop play): the window then hides
+  /// and locks the cursor while it has focus, and the left button is a button, not a finger.
+  bool mouseLook = false;
 
   /// Gamepad axis (GamepadAxis numbering) after the dead zone, in [-1, 1] (triggers [0, 1]).
   float GetGamepadAxis(int axis) const;

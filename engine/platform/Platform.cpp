@@ -179,6 +179,10 @@ void Platform::PumpEvents() {
         out.key = e.key.keysym.sym;
         out.repeat = e.key.repeat != 0;
         if (e.type == SDL_KEYDOWN && !out.repeat && out.key == Key::F11) SetFullscreen(!fullscreen_);
+        if (e.type == SDL_KEYDOWN && !out.repeat && out.key == Key::Escape && mouseLook_) {
+          mouseLookFreed_ = true;
+          ApplyMouseLook();
+        }
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) { send = false; break; }  // touches come as touches
@@ -191,6 +195,12 @@ void Platform::PumpEvents() {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID) { send = false; break; }
+        if (e.type == SDL_MOUSEBUTTONDOWN && mouseLookFreed_) {  // the click takes the cursor back
+          mouseLookFreed_ = false;
+          ApplyMouseLook();
+          send = false;
+          break;
+        }
         out.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::MouseButtonDown : InputEvent::Type::MouseButtonUp;
         out.button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
         out.x = static_cast<float>(e.button.x);
@@ -251,6 +261,7 @@ void Platform::PumpEvents() {
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
             paused_ = false;
+            ApplyMouseLook();
             out.type = InputEvent::Type::FocusGained;
             break;
           default: send = false;
@@ -260,6 +271,18 @@ void Platform::PumpEvents() {
     }
     if (send && sink_) sink_(out);
   }
+}
+
+void Platform::SetMouseLook(bool on) {
+  if (on == mouseLook_) return;
+  mouseLook_ = on;
+  if (!on) mouseLookFreed_ = false;
+  ApplyMouseLook();
+}
+
+void Platform::ApplyMouseLook() {
+  if (mode_ != Mode::Window) return;
+  SDL_SetRelativeMouseMode(mouseLook_ && !mouseLookFreed_ ? SDL_TRUE : SDL_FALSE);
 }
 
 }  // namespace zn

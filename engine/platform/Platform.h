@@ -56,6 +56,9 @@ class Platform : public SceneSystem {
   void SetFullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
   void SetVsync(bool on);
+  /// Mouse steering the view: hides and locks the cursor (relative motion) while the window has
+  /// focus. Escape frees the cursor until the next click in the window. No-op without a window.
+  void SetMouseLook(bool on);
   /// Shows the frame (window swap); no-op otherwise.
   void Present();
 
@@ -68,6 +71,9 @@ class Platform : public SceneSystem {
   bool quit_ = false;
   bool paused_ = false;
   bool fullscreen_ = false;
+  bool mouseLook_ = false;       // requested by the game
+  bool mouseLookFreed_ = false;  // Escape let the cursor go
+  void ApplyMouseLook();
 };
 
 }  // namespace zn
