@@ -146,7 +146,10 @@ int main(int argc, char** argv) {
   // the builder can set the scene's look. It computes visibility even without a GPU.
   Platform platform;
   PlatformOptions popt;
-  popt.headless = opt.headless;
+  // Headless with a screenshot still draws that one frame, offscreen.
+  const bool headlessShot = opt.headless && !opt.screenshotPath.empty();
+  popt.headless = opt.headless && !headlessShot;
+  popt.offscreen = headlessShot;
   platform.Open(popt);
   auto renderer = std::make_unique<Renderer>(*scene);
   if (platform.mode() != Platform::Mode::Headless) {
@@ -205,6 +208,8 @@ int main(int argc, char** argv) {
     }
     if (startupMs < 0.0) startupMs = MsSinceStart();
     renderer->SetOutputSize(platform.width(), platform.height());
+    if (headlessShot)
+      renderer->drawing = opt.screenshotFrame >= 0 ? f + 1 == opt.screenshotFrame : frames > 0 && f + 1 == frames;
     uint64_t before = AllocCounter::Count();
     platform.SetMouseLook(uiInput.input().state().mouseLook);  // the game asks for it (desktop play)
     loop.RunFrame();

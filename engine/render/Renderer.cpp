@@ -187,7 +187,7 @@ void Renderer::Render(Scene& scene) {
   ComputeVisibility();
   drawCalls_ = 0;
   triangles_ = 0;
-  if (!gpu_) return;
+  if (!gpu_ || !drawing) return;
   gpu_->DrawFrame(scene, *lists_, settings_, width_, height_, batching, presentToWindow_);
   drawCalls_ = gpu_->drawCalls;
   triangles_ = gpu_->triangles;

@@ -44,6 +44,9 @@ class Renderer : public SceneSystem {
   const RenderSettings& settings() const { return settings_; }
   /// Off: every object gets its own draw call (measurement of what instancing saves).
   bool batching = true;
+  /// Off: this frame computes visibility only and leaves the GPU alone (a headless run that
+  /// only wants one screenshot draws just that frame).
+  bool drawing = true;
 
   /// Frame step 5: visibility for every renderer, then (with a GPU) drawing.
   void Render(Scene& scene) override;
