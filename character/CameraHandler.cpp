@@ -61,7 +61,7 @@ void CameraHandler::OnPhysicsStep() {
   HandleOffsets();
   HandleRotation();
   float rate = (isAiming && isAiming->value) ? values.aimSpeed : values.moveSpeed;
-  transform().SetPosition(zn::Lerp(transform().position(), target->transform().position(), rate * delta));
+  transform().SetPosition(zn::Lerp(transform().position(), target->transform().position(), zn::Clamp01(rate * delta)));
 }
 
 void CameraHandler::HandleOffsets() {
@@ -169,15 +169,15 @@ void CameraHandler::OnFrame() {
       if (zn::Transform* c = T(camTrans); c && target)
         d = std::min(checkObstacles(c->position(), target->transform().position() + zn::Vec3(0, 1.8f, 0), 0.1f), 4.0f);
       zn::Vec3 goal = d != 0 ? zn::Vec3(-0.7f, 0.5f, d) : zn::Vec3(0.0f);
-      obst->SetLocalPosition(zn::Lerp(obst->localPosition(), goal, dt * 8.0f));
+      obst->SetLocalPosition(zn::Lerp(obst->localPosition(), goal, zn::Clamp01(dt * 8.0f)));
     } else {
-      obst->SetLocalPosition(zn::Lerp(obst->localPosition(), zn::Vec3(0.0f), dt * 16.0f));
+      obst->SetLocalPosition(zn::Lerp(obst->localPosition(), zn::Vec3(0.0f), zn::Clamp01(dt * 16.0f)));
     }
   }
   if (t > 0) {
     transform().Rotate(zn::kUp, -9.0f * udt, zn::Space::World);
     if (anotherTarget)
-      transform().SetPosition(zn::Lerp(transform().position(), anotherTarget->transform().position(), udt * 30.0f));
+      transform().SetPosition(zn::Lerp(transform().position(), anotherTarget->transform().position(), zn::Clamp01(udt * 30.0f)));
     t -= udt;
     re = true;
   } else if (re) {
