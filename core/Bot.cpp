@@ -12,7 +12,7 @@
 namespace Zarnet {
 namespace {
 enum { kHorizontal, kVertical, kRun, kCrouch, kLookX, kLookY };
-constexpr float kCornerReached = 1.5f;  // metres (flat distance)
+constexpr float kCornerReached = 0.6f;  // metres (flat distance); corners hug the walls
 }  // namespace
 
 void Bot::OnCreate() {
