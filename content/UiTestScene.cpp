@@ -1,9 +1,15 @@
 #include "content/UiTestScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundBank.h"
 #include "engine/core/Image.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -60,8 +66,16 @@ class UiTestDriver : public Component {
   Weak<CameraShake> shake;
   Weak<UiAnimator> banner;
   Weak<Label> bannerText;
+  Weak<AudioSource> uiSound;   // 2-D, "UI" group: a click for every button press
+  Weak<AudioSource> boxSound;  // 3-D on the box, "SFX" group: shots and the reload
+  ClipRef click, shot, reloadClip;
   float speed = 500.0f;  // canvas pixels per second at full stick
-  int crouches = 0, reloads = 0, changes = 0;
+  float shotInterval = 0.2f;  // seconds between shots while the fire stick is held
+  int crouches = 0, reloads = 0, changes = 0, shots = 0;
+
+  void Click() {
+    if (AudioSource* a = uiSound.get(); a && click) a->PlayOneShot(click);
+  }
 
   void OnFrame() override {
     InputSystem* in = scene().Service<InputSystem>();
@@ -84,10 +98,23 @@ class UiTestDriver : public Component {
     if (UiImage* img = markerImage.get())
       img->color = vi.GetButton("Fire") ? Vec4(1.0f, 0.25f, 0.2f, 1.0f) : Vec4(1.0f, 0.85f, 0.2f, 1.0f);
     if (UiImage* g = runGauge.get()) g->fillAmount = MoveTowards(g->fillAmount, run ? 0.0f : 1.0f, dt * (run ? 0.3f : 0.5f));
+    for (const char* name : {"Run", "Zoom", "Crouch", "Reload", "Change"})
+      if (vi.GetButtonDown(name)) Click();
+    if (vi.GetButton("Fire")) {
+      fireWait_ -= dt;
+      if (fireWait_ <= 0.0f) {
+        fireWait_ += shotInterval;
+        ++shots;
+        if (AudioSource* a = boxSound.get(); a && shot) a->PlayOneShot(shot);
+      }
+    } else {
+      fireWait_ = 0.0f;  // the first shot leaves as the stick is touched
+    }
     if (vi.GetButtonDown("Crouch")) ++crouches;
     if (vi.GetButtonDown("Change")) ++changes;
     if (vi.GetButtonDown("Reload")) {
       ++reloads;
+      if (AudioSource* a = boxSound.get(); a && reloadClip) a->PlayOneShot(reloadClip);
       if (CameraShake* s = shake.get()) s->ShakeOnce(2.0f, 3.0f, 0.1f, 0.6f);
       if (Label* t = bannerText.get()) t->SetText("Reload");
       if (UiAnimator* a = banner.get()) a->Play("Up");
@@ -95,15 +122,23 @@ class UiTestDriver : public Component {
     if (vi.GetButtonUp("Reload"))
       if (UiAnimator* a = banner.get()) a->Play("Down");
     if (Label* l = readout.get()) {
-      char buf[200];
-      std::snprintf(buf, sizeof buf, "H %+.2f  V %+.2f  Look %+.2f %+.2f\nFire %d  Run %d  Zoom %d  Crouch %d  Reload %d  Change %d",
+      AudioSystem* audio = scene().Service<AudioSystem>();
+      char buf[240];
+      std::snprintf(buf, sizeof buf,
+                    "H %+.2f  V %+.2f  Look %+.2f %+.2f  Sounds %d\nFire %d  Shots %d  Run %d  Zoom %d  Crouch %d  Reload %d  Change %d",
                     static_cast<double>(move.x), static_cast<double>(move.y), static_cast<double>(vi.GetAxis("CNMouseX")),
-                    static_cast<double>(vi.GetAxis("CNMouseY")), vi.GetButton("Fire"), run, vi.GetButton("Zoom"), crouches,
-                    reloads, changes);
+                    static_cast<double>(vi.GetAxis("CNMouseY")), audio ? audio->activeVoices() : 0, vi.GetButton("Fire"),
+                    shots, run, vi.GetButton("Zoom"), crouches, reloads, changes);
       l->SetText(buf);
     }
   }
+
+ private:
+  float fireWait_ = 0.0f;
 };
+
+// Slider position [0, 1] → mixer decibels: a straight line in amplitude, -80 dB (silent) at 0.
+float SliderToDb(float v) { return v <= 1e-4f ? AudioMixer::kMinDb : std::max(AudioMixer::kMinDb, 20.0f * std::log10(v)); }
 
 RectTransform* Rect(Scene& s, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos) {
   GameObject* o = s.CreateObject(name, parent);
@@ -172,6 +207,7 @@ void BuildUiTestScene(Scene& scene) {
   GameObject* cam = scene.CreateObject("Main Camera", &rig->transform());
   cam->AddComponent<Camera>()->fieldOfView = 55.0f;
   auto* shake = cam->AddComponent<CameraShake>();
+  cam->AddComponent<AudioListener>();  // the ears ride with the camera, shake included
   GameObject* sun = scene.CreateObject("Sun");
   sun->transform().SetRotation(Euler(50.0f, -30.0f, 0.0f));
   sun->AddComponent<Light>()->type = Light::Type::Directional;
@@ -179,6 +215,18 @@ void BuildUiTestScene(Scene& scene) {
   GameObject* box = scene.CreateObject("Box");
   box->AddComponent<MeshRenderer>(meshgen::Box(Vec3(1.0f)), MakeMaterial(Vec4(0.9f, 0.6f, 0.2f, 1)));
   box->transform().SetPosition(Vec3(0, 0.5f, 0));
+  // The box's gun: fully 3-D, so its shots pan as the marker takes it left or right. The
+  // camera is about 14 m away; full level out to 20 m keeps the shots at a useful level.
+  auto* boxSound = box->AddComponent<AudioSource>();
+  boxSound->spatialBlend = 1.0f;
+  boxSound->minDistance = 20.0f;
+  boxSound->maxDistance = 200.0f;
+  boxSound->outputAudioMixerGroup = AudioMixerGroup::SFX;
+  auto* uiSound = scene.CreateObject("UiSound")->AddComponent<AudioSource>();
+  uiSound->outputAudioMixerGroup = AudioMixerGroup::UI;
+  const SoundBank* bank = scene.Service<SoundBank>();
+  auto clip = [bank](const char* name) { return bank ? bank->Get(name) : ClipRef(); };
+  if (!bank) LogInfo("ui scene: no sound bank, the screen is silent");
 
   GameObject* canvasObj = scene.CreateObject("Canvas");
   canvasObj->AddComponent<RectTransform>();
@@ -250,8 +298,27 @@ void BuildUiTestScene(Scene& scene) {
   toggle->checkmark = check->gameObject().GetComponent<UiImage>();
   toggle->SetIsOn(true, false);
   Weak<UiImage> lookImage = look->gameObject().GetComponent<UiImage>();
-  toggle->onValueChanged.Subscribe(toggle, [lookImage](bool on) {
+  Weak<AudioSource> uiRef = uiSound;
+  ClipRef click = clip("ui_click");
+  toggle->onValueChanged.Subscribe(toggle, [lookImage, uiRef, click](bool on) {
     if (lookImage) lookImage->color.a = on ? 0.04f : 0.0f;
+    if (uiRef && click) uiRef->PlayOneShot(click);
+  });
+  // Sound volume: the "SFX" and "UI" mixer groups together, in decibels.
+  RectTransform* volumeRect = Rect(scene, "Volume", &panel->transform(), {0, 0}, {280, 36}, {110, 102});
+  ImageOn(volumeRect, Vec4(0.3f, 0.3f, 0.35f, 1));
+  RectTransform* volumeFill = Rect(scene, "Fill", &volumeRect->transform(), {0, 0}, {0, 0}, {0, 0});
+  volumeFill->anchorMin = {0, 0};
+  volumeFill->anchorMax = {1, 1};
+  ImageOn(volumeFill, Vec4(1.0f, 0.7f, 0.3f, 1))->raycastTarget = false;
+  auto* volume = volumeRect->gameObject().AddComponent<Slider>();
+  volume->fillRect = volumeFill;
+  volume->SetValue(1.0f, false);
+  volume->onValueChanged.Subscribe(volume, [&scene](float v) {
+    if (AudioSystem* audio = scene.Service<AudioSystem>()) {
+      audio->mixer().SetFloat("SFX", SliderToDb(v));
+      audio->mixer().SetFloat("UI", SliderToDb(v));
+    }
   });
   RectTransform* ddRect = Rect(scene, "Quality", &panel->transform(), {0, 0}, {360, 60}, {30, 170});
   ImageOn(ddRect, Vec4(0.25f, 0.25f, 0.3f, 1));
@@ -259,6 +326,9 @@ void BuildUiTestScene(Scene& scene) {
   dd->options = {"Low", "Medium", "High"};
   dd->caption = Text(scene, &ddRect->transform(), "", 32);
   dd->SetValue(1, false);
+  dd->onValueChanged.Subscribe(dd, [uiRef, click](int) {
+    if (uiRef && click) uiRef->PlayOneShot(click);
+  });
 
   // A message banner that slides up on reload.
   RectTransform* bannerRect = Rect(scene, "Message", canvas, {0.5f, 1}, {500, 90}, {0, -260});
@@ -281,6 +351,11 @@ void BuildUiTestScene(Scene& scene) {
   driver->shake = shake;
   driver->banner = banner;
   driver->bannerText = bannerText;
+  driver->uiSound = uiSound;
+  driver->boxSound = boxSound;
+  driver->click = click;
+  driver->shot = clip("gun_pistol");
+  driver->reloadClip = clip("gun_reload");
   scene.EndBatch();
 }
 

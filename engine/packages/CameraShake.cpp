@@ -28,7 +28,26 @@ float CameraShake::Noise(float x) {
   return SmoothStep(hash(i), hash(i + 1), x - f);
 }
 
+void CameraShake::OnEnable() { scene().SetService<CameraShake>(this); }
+
+void CameraShake::OnDisable() {
+  if (scene().Service<CameraShake>() == this) scene().SetService<CameraShake>(nullptr);
+  shakes_.clear();
+  position_ = rotation_ = Vec3(0.0f);
+  if (applied_) {
+    transform().SetLocalPosition(restPosition_);
+    transform().SetLocalRotation(restRotation_);
+    applied_ = false;
+  }
+}
+
 void CameraShake::OnLateFrame() {
+  if (shakes_.empty() && !applied_) return;
+  Transform& t = transform();
+  if (!applied_ || t.localPosition() != writtenPosition_ || t.localRotation() != writtenRotation_) {
+    restPosition_ = t.localPosition();
+    restRotation_ = t.localRotation();
+  }
   float dt = time().unscaledDeltaTime;
   Vec3 sum(0.0f);
   for (Shake& s : shakes_) {
@@ -46,8 +65,12 @@ void CameraShake::OnLateFrame() {
   if (shakes_.empty()) sum = Vec3(0.0f);  // exactly at rest once every shake has faded
   position_ = sum * positionInfluence;
   rotation_ = sum * rotationInfluence;
-  transform().SetLocalPosition(position_);
-  transform().SetLocalRotation(Euler(rotation_));
+  applied_ = !shakes_.empty();
+  writtenPosition_ = applied_ ? restPosition_ + restRotation_ * position_ : restPosition_;
+  writtenRotation_ = applied_ ? restRotation_ * Euler(rotation_) : restRotation_;
+  t.SetLocalPosition(writtenPosition_);
+  t.SetLocalRotation(writtenRotation_);
+  writtenRotation_ = t.localRotation();  // as stored (normalised), for the change test above
 }
 
 }  // namespace zn

@@ -16,14 +16,20 @@ struct ShakeRun {
   GameObject* rig = scene.CreateObject("CameraRig");
   GameObject* cam = scene.CreateObject("Camera", &rig->transform());
   CameraShake* shake = cam->AddComponent<CameraShake>();
+  // The camera hangs behind and above the rig's pivot, looking down a little.
+  const Vec3 restPosition{0.0f, 1.5f, -4.0f};
+  const Quat restRotation = Euler(10.0f, 0.0f, 0.0f);
   ShakeRun() {
     loop.SetScene(&scene);
     rig->transform().SetPosition({10, 2, -5});
+    cam->transform().SetLocalPosition(restPosition);
+    cam->transform().SetLocalRotation(restRotation);
   }
 };
 
 TEST(CameraShake, OffsetReturnsToZeroAfterFadeOutAndTheRigNeverMoves) {
   ShakeRun r;
+  EXPECT_EQ(r.scene.Service<CameraShake>(), r.shake) << "what game code shakes";
   r.shake->ShakeOnce(2.0f, 3.0f, 0.1f, 0.6f);
   float peak = 0.0f;
   for (int i = 0; i < 30; ++i) {
@@ -37,8 +43,20 @@ TEST(CameraShake, OffsetReturnsToZeroAfterFadeOutAndTheRigNeverMoves) {
   EXPECT_EQ(r.shake->activeCount(), 0);
   EXPECT_EQ(r.shake->positionOffset(), Vec3(0.0f));
   EXPECT_EQ(r.shake->rotationOffset(), Vec3(0.0f));
-  EXPECT_EQ(r.cam->transform().localPosition(), Vec3(0.0f));
-  EXPECT_EQ(r.cam->transform().position(), Vec3(10, 2, -5));
+  // Back exactly where it hung, not at the rig's pivot.
+  EXPECT_EQ(r.cam->transform().localPosition(), r.restPosition);
+  EXPECT_LT(glm::length(r.cam->transform().localEulerAngles() - Vec3(10, 0, 0)), 1e-3f);
+}
+
+TEST(CameraShake, ALocalPoseSetDuringAShakeIsTheNewRest) {
+  ShakeRun r;
+  r.shake->ShakeOnce(2.0f, 3.0f, 0.1f, 0.3f);
+  for (int i = 0; i < 10; ++i) r.loop.RunFrame();
+  EXPECT_NE(r.cam->transform().localPosition(), r.restPosition) << "shaking";
+  r.cam->transform().SetLocalPosition({0.0f, 1.0f, -2.0f});  // a zoom moves the camera in
+  for (int i = 0; i < 30; ++i) r.loop.RunFrame();
+  EXPECT_EQ(r.shake->activeCount(), 0);
+  EXPECT_EQ(r.cam->transform().localPosition(), Vec3(0.0f, 1.0f, -2.0f));
 }
 
 TEST(CameraShake, ShakesAddUpAndRepeatWithTheSameSeed) {
