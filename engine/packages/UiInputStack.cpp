@@ -62,11 +62,14 @@ void UiInputStack::PumpInput(Scene&) {
       case T::MouseButtonDown:
       case T::MouseButtonUp:
         if (e.button != 0) break;
+        // A locked cursor steers the view; it presses no widgets (a release still frees one).
+        if (input_.state().mouseLook && e.type == T::MouseButtonDown) break;
         p.id = -1;
         p.phase = e.type == T::MouseButtonDown ? P::Down : P::Up;
         ui_.HandlePointer(p);
         break;
       case T::MouseMove:
+        if (input_.state().mouseLook && !ui_.IsCaptured(-1)) break;
         p.id = -1;
         p.delta = Vec2(e.dx, e.dy);
         p.phase = ui_.IsCaptured(-1) ? P::Move : P::Hover;
