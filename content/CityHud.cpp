@@ -1,5 +1,7 @@
 #include "content/CityHud.h"
 
+#include "content/UiBuild.h"
+
 #include <cmath>
 #include <string>
 
@@ -25,14 +27,18 @@ namespace zn::content {
 namespace {
 
 using namespace Zarnet;
+using ui::ImageOn;
+using ui::Rect;
+using ui::Stick;
+using ui::Text;
 
 // Pictures the HUD draws, made once and kept for the scene's life.
 class HudAssets : public Component {
  public:
   Image disc, ring, vignette;
   HudAssets() {
-    Make(disc, 0.0f);
-    Make(ring, 0.72f);
+    ui::MakeDisc(disc);
+    ui::MakeDisc(ring, 0.72f);
     MakeVignette(vignette);
   }
 
@@ -47,19 +53,6 @@ class HudAssets : public Component {
         float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
         float a = Clamp01((std::sqrt(dx * dx + dy * dy) - 0.45f) / 0.75f);
         img.rgba[static_cast<size_t>((y * n + x) * 4 + 3)] = static_cast<uint8_t>(a * 230.0f);
-      }
-  }
-
-  static void Make(Image& img, float hole) {
-    const int n = 96;
-    img.width = img.height = n;
-    img.rgba.assign(static_cast<size_t>(n * n * 4), 255);
-    for (int y = 0; y < n; ++y)
-      for (int x = 0; x < n; ++x) {
-        float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
-        float d = std::sqrt(dx * dx + dy * dy);
-        float a = Clamp01((1.0f - d) * n * 0.5f) * (hole > 0 ? Clamp01((d - hole) * n * 0.5f) : 1.0f);
-        img.rgba[static_cast<size_t>((y * n + x) * 4 + 3)] = static_cast<uint8_t>(a * 255.0f);
       }
   }
 };
@@ -81,55 +74,8 @@ class HudGauges : public Component {
   }
 };
 
-RectTransform* Rect(Scene& s, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos) {
-  GameObject* o = s.CreateObject(name, parent);
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->SetAnchor(anchor, size, pos);
-  rt->pivot = anchor;
-  return rt;
-}
-
-UiImage* ImageOn(RectTransform* rt, Vec4 color, const Image* sprite = nullptr, bool raycast = true) {
-  auto* img = rt->gameObject().AddComponent<UiImage>();
-  img->color = color;
-  img->sprite = sprite;
-  img->raycastTarget = raycast;
-  return img;
-}
-
-Label* Text(Scene& s, Transform* parent, const std::string& text, float size, Label::Align align = Label::Align::Center) {
-  GameObject* o = s.CreateObject("Text", parent);
-  o->AddComponent<RectTransform>()->SetStretch();
-  auto* l = o->AddComponent<Label>();
-  l->SetText(text);
-  l->fontSize = size;
-  l->align = align;
-  l->raycastTarget = false;
-  return l;
-}
-
-Joystick* Stick(Scene& s, Transform* parent, const char* name, Vec2 anchor, Vec2 pos, const Image* disc,
-                const char* h, const char* v, const char* button) {
-  RectTransform* area = Rect(s, name, parent, anchor, {420, 420}, pos);
-  ImageOn(area, Vec4(1, 1, 1, 0.0f));  // the touch zone
-  RectTransform* base = Rect(s, "Base", &area->transform(), {0.5f, 0.5f}, {280, 280}, {0, 0});
-  ImageOn(base, Vec4(1, 1, 1, 0.22f), disc, false);
-  RectTransform* knob = Rect(s, "Knob", &area->transform(), {0.5f, 0.5f}, {120, 120}, {0, 0});
-  ImageOn(knob, Vec4(1, 1, 1, 0.75f), disc, false);
-  auto* j = area->gameObject().AddComponent<Joystick>(h, v);
-  j->buttonName = button;
-  j->knob = knob;
-  j->base = base;
-  j->radius = 110;
-  return j;
-}
-
 GameObject* ControlButton(Scene& s, Transform* parent, const char* name, const char* caption, Vec2 pos, const Image* disc) {
-  RectTransform* rt = Rect(s, name, parent, {1, 1}, {140, 140}, pos);
-  ImageOn(rt, Vec4(0.12f, 0.14f, 0.18f, 0.55f), disc);
-  rt->gameObject().AddComponent<OnScreenButton>(name);
-  Text(s, &rt->transform(), caption, 26);
-  return &rt->gameObject();
+  return &ui::ControlButton(s, parent, name, caption, pos, disc, Vec4(0.12f, 0.14f, 0.18f, 0.55f))->gameObject();
 }
 
 }  // namespace

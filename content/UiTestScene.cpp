@@ -1,5 +1,7 @@
 #include "content/UiTestScene.h"
 
+#include "content/UiBuild.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -38,21 +40,15 @@
 namespace zn::content {
 namespace {
 
+using ui::ImageOn;
+using ui::Rect;
+using ui::Text;
+
 // Pictures the screen uses, made here and kept for the scene's life.
 class UiTestAssets : public Component {
  public:
   Image disc;
-  UiTestAssets() {
-    const int n = 96;
-    disc.width = disc.height = n;
-    disc.rgba.assign(static_cast<size_t>(n * n * 4), 255);
-    for (int y = 0; y < n; ++y)
-      for (int x = 0; x < n; ++x) {
-        float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
-        float d = std::sqrt(dx * dx + dy * dy);
-        disc.rgba[static_cast<size_t>((y * n + x) * 4 + 3)] = static_cast<uint8_t>(Clamp01((1.0f - d) * n * 0.5f) * 255.0f);
-      }
-  }
+  UiTestAssets() { ui::MakeDisc(disc); }
 };
 
 // Moves the marker and the box from the named controls and shows what every control reads.
@@ -140,53 +136,15 @@ class UiTestDriver : public Component {
 // Slider position [0, 1] → mixer decibels: a straight line in amplitude, -80 dB (silent) at 0.
 float SliderToDb(float v) { return v <= 1e-4f ? AudioMixer::kMinDb : std::max(AudioMixer::kMinDb, 20.0f * std::log10(v)); }
 
-RectTransform* Rect(Scene& s, const char* name, Transform* parent, Vec2 anchor, Vec2 size, Vec2 pos) {
-  GameObject* o = s.CreateObject(name, parent);
-  auto* rt = o->AddComponent<RectTransform>();
-  rt->SetAnchor(anchor, size, pos);
-  rt->pivot = anchor;
-  return rt;
-}
-
-UiImage* ImageOn(RectTransform* rt, Vec4 color, const Image* sprite = nullptr) {
-  auto* img = rt->gameObject().AddComponent<UiImage>();
-  img->color = color;
-  img->sprite = sprite;
-  return img;
-}
-
-Label* Text(Scene& s, Transform* parent, const std::string& text, float size, Label::Align align = Label::Align::Center) {
-  GameObject* o = s.CreateObject("Text", parent);
-  o->AddComponent<RectTransform>()->SetStretch();
-  auto* l = o->AddComponent<Label>();
-  l->SetText(text);
-  l->fontSize = size;
-  l->align = align;
-  l->raycastTarget = false;
-  return l;
-}
+const ui::StickLook kStickLook{420, 300, 130, Vec4(1, 1, 1, 0.25f), Vec4(1, 1, 1, 0.8f)};
 
 Joystick* Stick(Scene& s, Transform* canvas, const char* name, Vec2 anchor, Vec2 pos, const Image* disc,
                 const char* h, const char* v, const char* button) {
-  RectTransform* area = Rect(s, name, canvas, anchor, {420, 420}, pos);
-  ImageOn(area, Vec4(1, 1, 1, 0.0f));  // the touch zone
-  RectTransform* base = Rect(s, "Base", &area->transform(), {0.5f, 0.5f}, {300, 300}, {0, 0});
-  ImageOn(base, Vec4(1, 1, 1, 0.25f), disc)->raycastTarget = false;
-  RectTransform* knob = Rect(s, "Knob", &area->transform(), {0.5f, 0.5f}, {130, 130}, {0, 0});
-  ImageOn(knob, Vec4(1, 1, 1, 0.8f), disc)->raycastTarget = false;
-  auto* j = area->gameObject().AddComponent<Joystick>(h, v);
-  j->buttonName = button;
-  j->knob = knob;
-  j->base = base;
-  j->radius = 110;
-  return j;
+  return ui::Stick(s, canvas, name, anchor, pos, disc, h, v, button, kStickLook);
 }
 
 void ControlButton(Scene& s, Transform* canvas, const char* name, Vec2 pos, const Image* disc) {
-  RectTransform* rt = Rect(s, name, canvas, {1, 1}, {150, 150}, pos);
-  ImageOn(rt, Vec4(0.3f, 0.6f, 1.0f, 0.7f), disc);
-  rt->gameObject().AddComponent<OnScreenButton>(name);
-  Text(s, &rt->transform(), name, 30);
+  ui::ControlButton(s, canvas, name, name, pos, disc, Vec4(0.3f, 0.6f, 1.0f, 0.7f), 150, 30);
 }
 
 }  // namespace
