@@ -12,6 +12,9 @@
 #include "core/Layers.h"
 #include "core/ObjectPooler.h"
 #include "core/PlayerManager.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/HumanoidModel.h"
+#include "engine/anim/RagdollRig.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundBank.h"
@@ -26,40 +29,8 @@
 #include "engine/render/SpriteRenderer.h"
 
 namespace zn::content {
-namespace {
 
 using namespace Zarnet;
-
-
-
-// Body parts of the stand-in model: simple shapes until the animated rig is attached.
-void AddModel(Scene& scene, GameObject& root) {
-  GameObject* model = scene.CreateObject("Model", &root.transform());
-  auto skin = MakeMaterial(Vec4(0.85f, 0.66f, 0.52f, 1));
-  auto shirt = MakeMaterial(Vec4(0.15f, 0.35f, 0.75f, 1));
-  auto trousers = MakeMaterial(Vec4(0.18f, 0.18f, 0.22f, 1));
-  struct Part {
-    const char* name;
-    MeshHandle mesh;
-    MaterialHandle mat;
-    Vec3 at;
-  };
-  const Part parts[] = {
-      {"Torso", meshgen::RoundedBox(Vec3(0.46f, 0.62f, 0.26f), 0.06f), shirt, {0, 1.18f, 0}},
-      {"Head", meshgen::Sphere(0.14f, 12, 8), skin, {0, 1.66f, 0}},
-      {"LegL", meshgen::Capsule(0.09f, 0.86f), trousers, {-0.11f, 0.45f, 0}},
-      {"LegR", meshgen::Capsule(0.09f, 0.86f), trousers, {0.11f, 0.45f, 0}},
-      {"ArmL", meshgen::Capsule(0.065f, 0.66f), shirt, {-0.31f, 1.15f, 0}},
-      {"ArmR", meshgen::Capsule(0.065f, 0.66f), shirt, {0.31f, 1.15f, 0}},
-  };
-  for (const Part& p : parts) {
-    GameObject* o = scene.CreateObject(p.name, &model->transform());
-    o->transform().SetLocalPosition(p.at);
-    o->AddComponent<MeshRenderer>(p.mesh, p.mat);
-  }
-}
-
-}  // namespace
 
 void RegisterPlayerTemplate(Scene& scene) {
   scene.templates().Register("Player", [](GameObject& root) {
@@ -78,13 +49,17 @@ void RegisterPlayerTemplate(Scene& scene) {
       for (const char* n : {"impact_flesh", "punch_hit"})
         if (ClipRef c = bank->Get(n)) sm->hitAudio.push_back(c);
     }
-    AddModel(s, root);
+    VisibleHumanoid body =
+        AddVisibleHumanoid(s, root, CharacterKind::Player, HumanoidLook::For(CharacterKind::Player));
+    if (Transform* hips = body.animator->GetBoneTransform(HumanBone::Hips)) sm->pelColPos = &hips->gameObject();
     GameObject* shadow = s.CreateObject("Sprites", &root.transform());
     auto* blob = shadow->AddComponent<SpriteRenderer>();
     blob->mode = SpriteRenderer::Mode::Ground;
     blob->color = Vec4(0, 0, 0, 0.45f);
     blob->size = Vec2(0.9f, 0.9f);
     root.SetLayerRecursive(kPlayerLayer);
+    // After the layers: the rag-doll parts keep a layer of their own.
+    body.model->AddComponent<RagdollRig>()->Build(HumanoidProportions::For(CharacterKind::Player), kPlayerRagdollLayer);
   });
 }
 

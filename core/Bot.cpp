@@ -29,7 +29,8 @@ void Bot::OnStart() {
     ih->mouse = false;
     if (!player) player = ih->states;
   }
-  if (auto* cam = scene().FindObjectOfType<CameraHandler>()) cam->mouse = false;
+  camera_ = scene().FindObjectOfType<CameraHandler>();
+  if (CameraHandler* cam = camera_.get()) cam->mouse = false;
   if (zn::InputSystem* in = scene().Service<zn::InputSystem>()) {
     auto& c = in->controls();
     ids_[kHorizontal] = c.Id("Horizontal");
@@ -82,7 +83,7 @@ zn::Vec2 Bot::FollowPath(zn::Vec3 at) {
   }
   zn::Vec3 want = zn::SafeNormalize(flat(path_.corners[corner_] - at));
   zn::Vec3 fwd = zn::kForward, right = zn::kRight;
-  if (auto* cam = scene().FindObjectOfType<CameraHandler>()) {
+  if (CameraHandler* cam = camera_.get()) {
     fwd = cam->transform().forward();
     right = cam->transform().right();
   }

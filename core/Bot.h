@@ -4,6 +4,7 @@
 
 namespace Zarnet {
 
+class CameraHandler;
 class StatesManager;
 
 /// Plays by itself (--bot): walks and sprints along the streets, crouches now and then, looks
@@ -42,6 +43,7 @@ class Bot : public zn::Component {
   zn::NavPath path_;
   size_t corner_ = 0;
   bool hasPath_ = false;
+  zn::Weak<CameraHandler> camera_;
   int ids_[6] = {-1, -1, -1, -1, -1, -1};
 };
 
