@@ -1,5 +1,6 @@
 #include "content/DemoScenes.h"
 
+#include "content/AnimTestScene.h"
 #include "content/CityGame.h"
 #include "content/LoopTestScene.h"
 #include "content/NavTestScene.h"
@@ -16,6 +17,7 @@ const std::vector<SceneEntry>& SceneTable() {
       {"loop", BuildLoopTestScene},
       {"nav", BuildNavTestScene},
       {"ui", BuildUiTestScene},
+      {"anim", BuildAnimTestScene},
       {"city", BuildCityGameScene},
       {"citymap", BuildCityScene},
   };

@@ -4,14 +4,18 @@
 
 namespace zn {
 
-Vec4 AnimationClip::Sample(const ClipTrack& track, float seconds) {
+Vec4 AnimationClip::Sample(const ClipTrack& track, float seconds, size_t& segment) {
   const size_t n = track.times.size();
   if (n == 0) return Vec4(0.0f, 0.0f, 0.0f, 1.0f);
   if (n == 1 || seconds <= track.times.front()) return track.values.front();
   if (seconds >= track.times.back()) return track.values.back();
-  size_t hi = static_cast<size_t>(std::upper_bound(track.times.begin(), track.times.end(), seconds) -
-                                  track.times.begin());
-  size_t lo = hi - 1;
+  size_t lo = segment;
+  if (lo + 1 >= n || !(track.times[lo] <= seconds && seconds < track.times[lo + 1])) {
+    lo = static_cast<size_t>(std::upper_bound(track.times.begin(), track.times.end(), seconds) -
+                             track.times.begin()) - 1;
+    segment = lo;
+  }
+  size_t hi = lo + 1;
   float span = track.times[hi] - track.times[lo];
   float t = span > 0.0f ? (seconds - track.times[lo]) / span : 0.0f;
   Vec4 a = track.values[lo];

@@ -46,7 +46,13 @@ struct AnimationClip {
   std::vector<ClipEvent> events;  ///< ascending by time
 
   /// Value of one track at `seconds` (already wrapped into [0, length]).
-  static Vec4 Sample(const ClipTrack& track, float seconds);
+  static Vec4 Sample(const ClipTrack& track, float seconds) {
+    size_t segment = 0;
+    return Sample(track, seconds, segment);
+  }
+  /// The same, trying key segment `segment` first and leaving there the one used (tracks of
+  /// one clip usually share their key times, so the next track finds it at once).
+  static Vec4 Sample(const ClipTrack& track, float seconds, size_t& segment);
   /// Sorts events by time.
   void SortEvents();
 };

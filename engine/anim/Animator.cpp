@@ -36,6 +36,7 @@ Animator::~Animator() {
 
 void Animator::SetController(ControllerHandle controller) {
   controller_ = std::move(controller);
+  ResetRuntime();
   Rebind();
 }
 
@@ -86,7 +87,6 @@ void Animator::Rebind() {
   bindings_.clear();
   trackBinding_.clear();
   clipTrackBase_.clear();
-  ResetRuntime();
   Transform& self = transform();
   isHuman_ = true;
   for (int b = 0; b < kHumanBoneCount; ++b) {
@@ -397,20 +397,25 @@ void Animator::UpdateStateMachine(int layerIndex, float dt) {
   }
 }
 
-void Animator::SampleClip(const AnimationClip& clip, float norm, float weight) {
+void Animator::SampleClip(const AnimationClip& clip, int clipIndex, float norm, float weight) {
   if (weight <= 0.0f) return;
-  int ci = controller_->ClipIndex(&clip);
+  // The index noted when the state was added; searched for when a state was edited by hand.
+  const auto& clips = controller_->clips();
+  const bool noted = clipIndex >= 0 && static_cast<size_t>(clipIndex) < clips.size() &&
+                     clips[static_cast<size_t>(clipIndex)] == &clip;
+  int ci = noted ? clipIndex : controller_->ClipIndex(&clip);
   if (ci < 0) return;
   float len = clip.length;
   float seconds = clip.loop ? Repeat(norm * len, len) : Clamp01(norm) * len;
   const int base = clipTrackBase_[static_cast<size_t>(ci)];
+  size_t segment = 0;
   for (size_t k = 0; k < clip.tracks.size(); ++k) {
     int b = trackBinding_[static_cast<size_t>(base) + k];
     if (b < 0) continue;
     const ClipTrack& track = clip.tracks[k];
     Accum& a = accum_[static_cast<size_t>(b)];
     const Binding& bind = bindings_[static_cast<size_t>(b)];
-    Vec4 v = AnimationClip::Sample(track, seconds);
+    Vec4 v = AnimationClip::Sample(track, seconds, segment);
     switch (track.property) {
       case ClipProperty::LocalPosition:
         a.pos += Vec3(v) * weight;
@@ -461,11 +466,15 @@ void Animator::QueueEvents(const AnimationClip& clip, const Slot& slot) {
     }
 }
 
+bool Animator::HasMotion(const AnimatorLayer& layer, const Slot& slot) {
+  return slot.state >= 0 && !layer.states[static_cast<size_t>(slot.state)].empty();
+}
+
 void Animator::SampleSlot(const AnimatorLayer& layer, const Slot& slot, float weight, bool events) {
   if (slot.state < 0) return;
   const AnimatorState& s = layer.states[static_cast<size_t>(slot.state)];
   if (s.clip) {
-    SampleClip(*s.clip, slot.norm, weight);
+    SampleClip(*s.clip, s.clipIndex, slot.norm, weight);
     if (events) QueueEvents(*s.clip, slot);
     return;
   }
@@ -477,7 +486,8 @@ void Animator::SampleSlot(const AnimatorLayer& layer, const Slot& slot, float we
   size_t best = 0;
   for (size_t i = 0; i < tree.children.size(); ++i) {
     if (weights_[i] > weights_[best]) best = i;
-    if (tree.children[i].clip) SampleClip(*tree.children[i].clip, slot.norm, weights_[i] * weight);
+    if (tree.children[i].clip)
+      SampleClip(*tree.children[i].clip, tree.children[i].clipIndex, slot.norm, weights_[i] * weight);
   }
   // Only the dominant child's events fire, so strafe blends do not double footsteps.
   if (events && tree.children[best].clip) QueueEvents(*tree.children[best].clip, slot);
@@ -498,8 +508,8 @@ void Animator::BlendLayer(const AnimatorLayer& layer, float weight) {
     if (a.wr > 0.0f) {
       Quat q = glm::normalize(ToQuat(a.rot));
       float t = weight * std::min(a.wr, 1.0f);
-      p.rot = additive ? glm::normalize(p.rot * Nlerp(kIdentity, glm::inverse(b.restRot) * q, t))
-                       : Nlerp(p.rot, q, t);
+      if (additive) p.rot = glm::normalize(p.rot * Nlerp(kIdentity, glm::inverse(b.restRot) * q, t));
+      else p.rot = t >= 1.0f ? q : Nlerp(p.rot, q, t);
     }
     if (a.ws > 0.0f) {
       Vec3 v = a.scl / a.ws;
@@ -526,13 +536,16 @@ void Animator::Evaluate(float dt) {
     LayerRun& run = layers_[l];
     float fade = run.next.state >= 0 && run.fadeDuration > 0.0f
                      ? Clamp01(run.fadeTime / run.fadeDuration) : 0.0f;
-    std::fill(accum_.begin(), accum_.end(), Accum{});
-    rootLocal_ = Vec3(0.0f);
-    SampleSlot(layers[l], run.cur, 1.0f - fade, true);
-    SampleSlot(layers[l], run.next, fade, true);
-    if (l == 0) root = rootLocal_;
-    float weight = l == 0 ? 1.0f : run.weight;
-    if (weight > 0.0f) BlendLayer(layers[l], weight);
+    // A layer resting in an empty state (most upper layers, most of the time) moves nothing.
+    if (HasMotion(layers[l], run.cur) || HasMotion(layers[l], run.next)) {
+      std::fill(accum_.begin(), accum_.end(), Accum{});
+      rootLocal_ = Vec3(0.0f);
+      SampleSlot(layers[l], run.cur, 1.0f - fade, true);
+      SampleSlot(layers[l], run.next, fade, true);
+      if (l == 0) root = rootLocal_;
+      float weight = l == 0 ? 1.0f : run.weight;
+      if (weight > 0.0f) BlendLayer(layers[l], weight);
+    }
     run.cur.fresh = false;
     run.next.fresh = false;
     if (run.next.state >= 0 && run.fadeTime >= run.fadeDuration) {
@@ -647,7 +660,8 @@ void Animator::ApplyIK() {
       Vec3 target = Lerp(c->position(), g.position, g.positionWeight);
       TwoBoneIK::Solve(*a, *b, *c, target, limb.hint);
     }
-    if (g.rotationWeight > 0.0f) c->SetRotation(Lerp(c->rotation(), g.rotation, g.rotationWeight));
+    if (g.rotationWeight >= 1.0f) c->SetRotation(g.rotation);
+    else if (g.rotationWeight > 0.0f) c->SetRotation(Lerp(c->rotation(), g.rotation, g.rotationWeight));
   }
 }
 

@@ -25,7 +25,8 @@ class GameObject;
 class Animator : public Component {
  public:
   Animator() = default;
-  explicit Animator(ControllerHandle controller) : controller_(std::move(controller)) {}
+  /// Parameters and states are usable at once; the transforms are bound at the creation callback.
+  explicit Animator(ControllerHandle controller) : controller_(std::move(controller)) { ResetRuntime(); }
   ~Animator() override;
 
   /// The identifier used by every by-hash call (same as AnimatorHash).
@@ -35,7 +36,8 @@ class Animator : public Component {
   /// default state, tracks are bound to the transforms below this object.
   void SetController(ControllerHandle controller);
   const AnimatorController* controller() const { return controller_.get(); }
-  /// Finds the track targets and humanoid bones again (after the object tree changed).
+  /// Finds the track targets and humanoid bones again (after the object tree changed);
+  /// parameters and playing states are kept.
   void Rebind();
 
   // --- parameters (an unknown name or a wrong type is ignored; getters return 0/false) ---
@@ -200,8 +202,9 @@ class Animator : public Component {
   bool ExitTimeMet(const AnimatorTransition& t, const Slot& slot, bool loop) const;
   void ConsumeTriggers(const AnimatorTransition& t);
   void UpdateStateMachine(int layerIndex, float dt);
+  static bool HasMotion(const AnimatorLayer& layer, const Slot& slot);
   void SampleSlot(const AnimatorLayer& layer, const Slot& slot, float weight, bool events);
-  void SampleClip(const AnimationClip& clip, float norm, float weight);
+  void SampleClip(const AnimationClip& clip, int clipIndex, float norm, float weight);
   void QueueEvents(const AnimationClip& clip, const Slot& slot);
   void BlendLayer(const AnimatorLayer& layer, float weight);
   AnimatorStateInfo InfoOf(int layer, const Slot& slot) const;

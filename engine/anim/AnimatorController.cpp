@@ -70,8 +70,12 @@ int AnimatorController::AddLayer(std::string_view name, float weight, LayerBlend
   return static_cast<int>(layers_.size()) - 1;
 }
 
-void AnimatorController::NoteClip(const AnimationClip* clip) {
-  if (clip && ClipIndex(clip) < 0) clips_.push_back(clip);
+int AnimatorController::NoteClip(const AnimationClip* clip) {
+  if (!clip) return -1;
+  int i = ClipIndex(clip);
+  if (i >= 0) return i;
+  clips_.push_back(clip);
+  return static_cast<int>(clips_.size()) - 1;
 }
 
 int AnimatorController::ClipIndex(const AnimationClip* clip) const {
@@ -87,7 +91,7 @@ int AnimatorController::AddState(int layer, std::string_view name, ClipHandle cl
   s.fullPathHash = AnimatorHash(l.name + "." + s.name);
   s.loop = clip ? clip->loop : false;
   s.speed = speed;
-  NoteClip(clip.get());
+  s.clipIndex = NoteClip(clip.get());
   s.clip = std::move(clip);
   l.states.push_back(std::move(s));
   return static_cast<int>(l.states.size()) - 1;
@@ -97,7 +101,7 @@ int AnimatorController::AddBlendState(int layer, std::string_view name, BlendTre
                                       float speed) {
   int i = AddState(layer, name, nullptr, speed);
   AnimatorState& s = layers_[static_cast<size_t>(layer)].states[static_cast<size_t>(i)];
-  for (auto& c : tree.children) NoteClip(c.clip.get());
+  for (auto& c : tree.children) c.clipIndex = NoteClip(c.clip.get());
   s.loop = !tree.children.empty() && tree.children.front().clip && tree.children.front().clip->loop;
   s.tree = std::make_shared<BlendTree>(std::move(tree));
   return i;

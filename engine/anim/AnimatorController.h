@@ -62,6 +62,7 @@ struct AnimatorState {
   int hash = 0;          ///< AnimatorHash(name)
   int fullPathHash = 0;  ///< AnimatorHash(layer name + "." + name)
   ClipHandle clip;
+  int clipIndex = -1;  ///< clip's index in the controller's clips(), set by AddState
   std::shared_ptr<BlendTree> tree;
   float speed = 1.0f;
   int speedParameter = -1;  ///< float parameter multiplying speed, or −1
@@ -127,7 +128,7 @@ class AnimatorController {
 
  private:
   int AddParameter(std::string_view name, AnimatorParameterType type);
-  void NoteClip(const AnimationClip* clip);
+  int NoteClip(const AnimationClip* clip);  // its index in clips_, −1 for none
 
   std::string name_;
   std::vector<AnimatorParameter> parameters_;

@@ -14,6 +14,7 @@ struct BlendTree {
     ClipHandle clip;
     float threshold = 0.0f;  ///< 1-D: parameter value where this clip has full weight
     Vec2 position{0.0f};     ///< 2-D: (x, y) parameter values where this clip has full weight
+    int clipIndex = -1;      ///< the clip's index in its controller, set when the state is added
   };
   Kind kind = Kind::Simple1D;
   int parameterX = -1;  ///< parameter index in the controller

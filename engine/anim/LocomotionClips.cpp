@@ -22,12 +22,15 @@ KeyPose CrouchPose() {
   return p;
 }
 
-/// Both hands up at shoulder height holding a weapon forward.
+/// Both hands up at shoulder height holding a weapon forward. The shoulders are turned to the
+/// right (left shoulder forward, the head turned back to the front) so that the left hand
+/// reaches a long weapon's fore-end.
 KeyPose AimPose() {
   KeyPose p = StandPose();
   p.Set(B::RightUpperArm, Vec3(-85, -10, 0)).Set(B::RightLowerArm, Vec3(-10, 0, 0));
   p.Set(B::LeftUpperArm, Vec3(-70, 30, 0)).Set(B::LeftLowerArm, Vec3(-45, 0, 0));
-  p.Set(B::Spine, Vec3(4, 0, 0)).Set(B::Chest, Vec3(0, 0, 0));
+  p.Set(B::Spine, Vec3(4, 14, 0)).Set(B::Chest, Vec3(0, 14, 0));
+  p.Set(B::Neck, Vec3(0, -12, 0)).Set(B::Head, Vec3(0, -16, 0));
   return p;
 }
 

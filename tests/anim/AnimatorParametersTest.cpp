@@ -138,5 +138,27 @@ TEST(AnimatorParameters, ConditionModesCompareAsDeclared) {
   }
 }
 
+// A template builds its objects inside a batch, where creation callbacks wait for the end:
+// what it sets on the animator meanwhile must still be there when play starts.
+TEST(AnimatorParameters, ValuesSetBeforeTheCreationCallbackAreKept) {
+  AnimScene s;
+  s.scene.BeginBatch();
+  GameObject* root = s.scene.CreateObject("root");
+  s.scene.CreateObject("Bone", &root->transform());
+  auto* anim = root->AddComponent<Animator>(TwoStates());
+  anim->SetFloat("speed", 2.5f);
+  anim->SetBool("flag", true);
+  anim->SetTrigger("go");
+  s.scene.EndBatch();
+  EXPECT_FLOAT_EQ(anim->GetFloat("speed"), 2.5f);
+  EXPECT_TRUE(anim->GetBool("flag"));
+  s.Frames(1);
+  EXPECT_TRUE(anim->GetCurrentStateInfo(0).IsName("B"));
+  // Rebinding after the tree changed keeps values and the playing state.
+  anim->Rebind();
+  EXPECT_FLOAT_EQ(anim->GetFloat("speed"), 2.5f);
+  EXPECT_TRUE(anim->GetCurrentStateInfo(0).IsName("B"));
+}
+
 }  // namespace
 }  // namespace zn
