@@ -1,6 +1,7 @@
 #include "content/NavTestScene.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -10,6 +11,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/MeshGen.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -19,19 +21,35 @@ namespace {
 constexpr float kGroundSize = 80.0f;
 constexpr int kChasers = 6;
 constexpr int kWanderers = 6;
-constexpr float kMarkerHop = 5.0f;  // seconds between the marker's jumps
+// The marker jumps once a chaser gets this close, or after kMarkerPatience seconds at most.
+constexpr float kMarkerReach = 2.0f;
+constexpr float kMarkerPatience = 15.0f;
+// How often a drawn path is planned again (seconds), and its height above the ground.
+constexpr float kPathRefresh = 0.25f;
+constexpr float kPathLift = 0.12f;
 
-// Jumps to a random point of the navigation mesh every kMarkerHop seconds.
+float FlatDistance(Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+
+// Jumps to a random point of the navigation mesh when a chaser reaches it (or it waited long).
 class HoppingMarker : public Component {
  public:
+  std::vector<Weak<GameObject>> chasers;
   void OnStart() override { StartRoutine(Hop()); }
   Routine Hop() {
     for (;;) {
       Vec3 p;
       if (NavMesh* mesh = scene().Service<NavMesh>())
         if (mesh->RandomPoint(scene().random(), p, kNavWalkableMask)) transform().SetPosition(p);
-      co_await WaitSeconds{kMarkerHop};
+      const double since = scene().time().time;
+      co_await WaitUntil{[this, since] { return Reached() || scene().time().time - since > kMarkerPatience; }};
     }
+  }
+
+ private:
+  bool Reached() const {
+    for (const Weak<GameObject>& c : chasers)
+      if (c && FlatDistance(c->transform().position(), transform().position()) < kMarkerReach) return true;
+    return false;
   }
 };
 
@@ -58,6 +76,36 @@ class Wanderer : public Component {
   }
 };
 
+// Draws the way its agent still has to go as a line on the ground: planned again a few
+// times a second, its first point kept on the agent every frame.
+class PathLine : public Component {
+ public:
+  Weak<GameObject> agentObject;
+  void OnCreate() override { path_.corners.reserve(64); }
+  void OnFrame() override {
+    auto* line = gameObject().GetComponent<LineRenderer>();
+    NavAgent* agent = agentObject ? agentObject->GetComponent<NavAgent>() : nullptr;
+    NavMesh* mesh = scene().Service<NavMesh>();
+    if (!line || !agent || !mesh) return;
+    if (!agent->hasPath()) {
+      line->positions.clear();
+      return;
+    }
+    const Vec3 lift(0.0f, kPathLift, 0.0f);
+    if (scene().time().time >= nextPlan_ || line->positions.empty()) {
+      nextPlan_ = scene().time().time + kPathRefresh;
+      mesh->CalculatePath(agent->transform().position(), agent->pathEndPosition(), path_, agent->areaMask);
+      line->positions.clear();
+      for (const Vec3& c : path_.corners) line->positions.push_back(c + lift);
+    }
+    if (!line->positions.empty()) line->positions.front() = agent->transform().position() + lift;
+  }
+
+ private:
+  NavPath path_;
+  double nextPlan_ = 0.0;
+};
+
 GameObject* MakeBox(Scene& scene, const std::string& name, Vec3 centre, Vec3 size, float yaw,
                     const MeshHandle& mesh, const MaterialHandle& mat) {
   GameObject* o = scene.CreateObject(name);
@@ -68,13 +116,20 @@ GameObject* MakeBox(Scene& scene, const std::string& name, Vec3 centre, Vec3 siz
   return o;
 }
 
+MaterialHandle Unlit(Vec4 color) {
+  MaterialHandle m = MakeMaterial(color);
+  m->unlit = true;
+  return m;
+}
+
 }  // namespace
 
 void BuildNavTestScene(Scene& scene) {
   scene.BeginBatch();
+  // High and steep, so that the agents and their lines read between the buildings.
   GameObject* cam = scene.CreateObject("Main Camera");
-  cam->transform().SetPosition({0.0f, 55.0f, -58.0f});
-  cam->transform().LookAt({0.0f, 0.0f, -4.0f});
+  cam->transform().SetPosition({0.0f, 66.0f, -40.0f});
+  cam->transform().LookAt({0.0f, 0.0f, -3.0f});
   cam->AddComponent<Camera>()->farClip = 300.0f;
   GameObject* sun = scene.CreateObject("Sun");
   sun->transform().SetRotation(Euler(50.0f, -30.0f, 0.0f));
@@ -108,14 +163,20 @@ void BuildNavTestScene(Scene& scene) {
   if (!surface->mesh().Build(input, NavBuildSettings{}, 2))
     LogError("nav test scene: navigation mesh build failed");
 
+  // A yellow post with a disc at its foot, lit by nothing so it stands out.
+  const MaterialHandle markerMat = Unlit({1.0f, 0.85f, 0.1f, 1.0f});
   GameObject* marker = scene.CreateObject("Marker");
-  marker->AddComponent<MeshRenderer>(meshgen::Cylinder(0.6f, 0.2f, 16),
-                                     MakeMaterial({1.0f, 0.85f, 0.1f, 1.0f}));
-  marker->AddComponent<HoppingMarker>();
+  marker->AddComponent<MeshRenderer>(meshgen::Cylinder(1.5f, 0.1f, 20), markerMat);
+  GameObject* post = scene.CreateObject("Post", &marker->transform());
+  post->transform().SetLocalPosition({0.0f, 2.0f, 0.0f});
+  post->AddComponent<MeshRenderer>(meshgen::Cylinder(0.3f, 4.0f, 8), markerMat);
+  auto* hopper = marker->AddComponent<HoppingMarker>();
 
   const MeshHandle body = meshgen::Capsule(0.45f, 1.8f, 10, 2);
-  const MaterialHandle chaserMat = MakeMaterial({0.85f, 0.2f, 0.2f, 1.0f});
-  const MaterialHandle wandererMat = MakeMaterial({0.2f, 0.35f, 0.9f, 1.0f});
+  const MeshHandle ring = meshgen::Cylinder(1.0f, 0.06f, 16);
+  const Vec4 chaserColor{0.9f, 0.15f, 0.15f, 1.0f}, wandererColor{0.15f, 0.35f, 0.95f, 1.0f};
+  const MaterialHandle chaserMat = MakeMaterial(chaserColor), wandererMat = MakeMaterial(wandererColor);
+  const MaterialHandle chaserRing = Unlit(chaserColor), wandererRing = Unlit(wandererColor);
   for (int i = 0; i < kChasers + kWanderers; ++i) {
     const bool chaser = i < kChasers;
     GameObject* a = scene.CreateObject((chaser ? "Chaser" : "Wanderer") + std::to_string(i));
@@ -123,12 +184,25 @@ void BuildNavTestScene(Scene& scene) {
     GameObject* look = scene.CreateObject("Body", &a->transform());
     look->transform().SetLocalPosition({0.0f, 0.9f, 0.0f});
     look->AddComponent<MeshRenderer>(body, chaser ? chaserMat : wandererMat);
+    GameObject* foot = scene.CreateObject("Ring", &a->transform());
+    foot->transform().SetLocalPosition({0.0f, 0.04f, 0.0f});
+    foot->AddComponent<MeshRenderer>(ring, chaser ? chaserRing : wandererRing)->castShadows = false;
     auto* agent = a->AddComponent<NavAgent>();
     agent->speed = chaser ? 4.0f : 2.5f;
     agent->radius = 0.45f;
     agent->stoppingDistance = chaser ? 1.5f : 0.0f;
-    if (chaser) a->AddComponent<Chaser>()->marker = marker;
-    else a->AddComponent<Wanderer>();
+    if (chaser) {
+      a->AddComponent<Chaser>()->marker = marker;
+      hopper->chasers.push_back(a);
+    } else {
+      a->AddComponent<Wanderer>();
+    }
+    GameObject* lineObj = scene.CreateObject("Path" + std::to_string(i));
+    auto* line = lineObj->AddComponent<LineRenderer>();
+    line->startWidth = line->endWidth = 0.25f;
+    line->startColor = chaser ? Vec4(1.0f, 0.35f, 0.3f, 1.0f) : Vec4(0.35f, 0.6f, 1.0f, 1.0f);
+    line->endColor = line->startColor;
+    lineObj->AddComponent<PathLine>()->agentObject = a;
   }
   scene.EndBatch();
 }

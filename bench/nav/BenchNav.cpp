@@ -1,5 +1,5 @@
-// Navigation figures on a city stand-in: a square of ground with buildings on a grid
-// (1 km and 400 buildings; 200 m and 16 in --quick).
+// Navigation figures on the game's city: its navigation mesh built from the city scene's
+// colliders, baked and loaded, path queries and a crowd (a small walled town in --quick).
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "bench/BenchUtil.h"
+#include "content/city/CityGenerator.h"
+#include "content/city/CityNav.h"
+#include "content/city/CityScene.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
@@ -15,6 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavSurface.h"
+#include "engine/physics/PhysicsWorld.h"
 
 using namespace zn;
 using namespace zn::bench;
@@ -28,40 +32,46 @@ double ThreadCpu() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-NavBuildInput MakeCity(float size, int perSide, Random& rng) {
-  NavBuildInput in;
-  in.AddGround(0.0f, 0.0f, size, size);
-  const float pitch = size / static_cast<float>(perSide);
-  for (int z = 0; z < perSide; ++z)
-    for (int x = 0; x < perSide; ++x) {
-      const float w = rng.Range(0.3f, 0.6f) * pitch, d = rng.Range(0.3f, 0.6f) * pitch;
-      const float h = rng.Range(8.0f, 40.0f);
-      const Vec3 c{(x + 0.5f) * pitch - size * 0.5f, h * 0.5f, (z + 0.5f) * pitch - size * 0.5f};
-      in.AddBuilding(c, {w, h, d}, AngleAxis(rng.Range(-20.0f, 20.0f), kUp));
-    }
-  return in;
+// CPU seconds of every thread of the process.
+double ProcessCpu() {
+  timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const BenchArgs args = ParseBenchArgs(argc, argv);
-  const float size = args.quick ? 200.0f : 1000.0f;
-  const int perSide = args.quick ? 4 : 20;
   const int agents = args.quick ? 20 : 200;
   Random rng(11);
-  const NavBuildInput city = MakeCity(size, perSide, rng);
+  content::CityParams params;
+  if (args.quick) {
+    params.boundsMin = {-700.0f, -600.0f};
+    params.boundsMax = {700.0f, 450.0f};
+  }
+  const content::CityLayout layout = content::GenerateCity(20261223, params);
 
   Scene scene("bench_nav", 5);
+  PhysicsWorld physics(scene);
+  content::BuildCity(scene, layout);
+
+  // What the city scene does at load: gather its colliders, build every tile on two workers.
+  double t0 = Now();
+  const double cpu0 = ProcessCpu();
+  const NavBuildInput input = content::GatherCityNavInput(scene, layout);
+  const double gather = Now() - t0;
   GameObject* host = scene.CreateObject("Navigation");
   NavSurface* surface = host->AddComponent<NavSurface>(256);
   NavMesh& mesh = surface->mesh();
-
-  double t0 = Now();
-  NavBuildSettings settings;
-  if (const char* t = std::getenv("ZN_NAV_TILE")) settings.tileSizeCells = std::atoi(t);
-  if (!mesh.Build(city, settings, 2)) return 1;
+  if (!mesh.Build(input, content::CityNavSettings(), 2)) return 1;
+  Report("nav_city_size", (layout.bounds.size().x * layout.bounds.size().y) / 1e6, "km2");
+  Report("nav_input_triangles", static_cast<double>(input.triangleCount()), "tris");
+  Report("nav_input_volumes", static_cast<double>(input.volumes.size()), "volumes");
+  Report("nav_gather_colliders", gather, "s");
   Report("nav_build_2_threads", Now() - t0, "s");
+  // What the build costs with two free cores: its CPU time shared by the two workers.
+  Report("nav_build_cpu_per_thread", (ProcessCpu() - cpu0) / 2.0, "s");
   Report("nav_polygons", mesh.polygonCount(), "polys");
   Report("nav_tiles", mesh.tileCount(), "tiles");
 
@@ -75,11 +85,44 @@ int main(int argc, char** argv) {
     if (!mesh.Load(path)) return 1;
     loads.push_back(Now() - t0);
   }
-  std::filesystem::remove(path);
   Report("nav_baked_load", Median(loads), "s");
+  // A game start once the city is baked: gather the colliders, check the bake, load it.
+  std::vector<double> starts;
+  for (int i = 0; i < (args.quick ? 1 : 5); ++i) {
+    t0 = Now();
+    const NavBuildInput again = content::GatherCityNavInput(scene, layout);
+    if (!mesh.BuildOrLoad(again, content::CityNavSettings(), path)) return 1;
+    starts.push_back(Now() - t0);
+  }
+  std::filesystem::remove(path);
+  Report("nav_city_start_from_bake", Median(starts), "s");
+
+  // The triangulation (what a character reads once for the mesh's bounds), and points drawn
+  // in those bounds snapped to the mesh within 1% of their diagonal.
+  t0 = Now();
+  NavTriangulation tri;
+  mesh.CalculateTriangulation(tri);
+  Report("nav_triangulation", Now() - t0, "s");
+  Report("nav_triangulation_vertices", static_cast<double>(tri.vertices.size()), "verts");
+  Vec3 lo(1e30f), hi(-1e30f);
+  for (const Vec3& v : tri.vertices) {
+    lo = glm::min(lo, v);
+    hi = glm::max(hi, v);
+  }
+  std::vector<double> samples;
+  int sampled = 0;
+  for (int i = 0; i < (args.quick ? 20 : 1000); ++i) {
+    const Vec3 q{rng.Range(lo.x, hi.x), rng.Range(lo.y, hi.y), rng.Range(lo.z, hi.z)};
+    NavHit hit;
+    t0 = Now();
+    sampled += mesh.SamplePosition(q, hit, Distance(lo, hi) / 100.0f, kNavWalkableMask) ? 1 : 0;
+    samples.push_back((Now() - t0) * 1e6);
+  }
+  Report("nav_sample_in_bounds_p50", Median(samples), "us");
+  Report("nav_sample_in_bounds_found", 100.0 * sampled / static_cast<double>(samples.size()), "%");
 
   // Paths between uniformly random points of the mesh.
-  std::vector<double> paths, pathCpu, shortPaths;
+  std::vector<double> paths, pathCpu;
   NavPath p;
   p.corners.reserve(256);
   double lengths = 0.0;
@@ -94,13 +137,26 @@ int main(int argc, char** argv) {
     pathCpu.push_back((ThreadCpu() - c0) * 1e6);
     paths.push_back((Now() - t0) * 1e6);
     lengths += p.Length();
-    if (p.Length() < 300.0f) shortPaths.push_back(paths.back());
   }
   Report("nav_path_query_p50", Median(paths), "us");
   Report("nav_path_query_p99", PercentileOf(paths, 0.99), "us");
   Report("nav_path_query_cpu_p50", Median(pathCpu), "us");
   Report("nav_path_mean_length", lengths / pathQueries, "m");
-  Report("nav_path_query_under_300m_p50", Median(shortPaths), "us");
+  // Paths of the length the game walks (a chase, a wander inside a spawn area): ends at most
+  // 300 m apart.
+  std::vector<double> near;
+  while (static_cast<int>(near.size()) < pathQueries) {
+    Vec3 a, b;
+    if (!mesh.RandomPoint(rng, a, kNavWalkableMask)) return 1;
+    do {
+      if (!mesh.RandomPoint(rng, b, kNavWalkableMask)) return 1;
+    } while (Distance(a, b) > 300.0f);
+    t0 = Now();
+    mesh.CalculatePath(a, b, p, kNavWalkableMask);
+    near.push_back((Now() - t0) * 1e6);
+  }
+  Report("nav_path_query_within_300m_p50", Median(near), "us");
+  Report("nav_path_query_within_300m_p99", PercentileOf(near, 0.99), "us");
 
   // A crowd of wanderers: each picks a new random point when it gets there.
   std::vector<NavAgent*> crowd;

@@ -5,6 +5,7 @@
 #include "content/city/CityColliders.h"
 #include "content/city/CityComponents.h"
 #include "content/city/CityGenerator.h"
+#include "content/city/CityNav.h"
 #include "content/city/CityTiles.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -128,6 +129,9 @@ CityBuildStats BuildCity(Scene& scene, CityLayout layout) {
 void BuildCityScene(Scene& scene) {
   // The city follows the run's seed through the scene's generator.
   BuildCity(scene, GenerateCity(scene.random().NextU32()));
+  // Navigation from the colliders just made, or baked from them by an earlier run.
+  if (const CityLayout* city = scene.Service<CityLayout>())
+    AddCityNavigation(scene, *city, CityNavBakePath(scene));
 }
 
 }  // namespace zn::content

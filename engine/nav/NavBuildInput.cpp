@@ -69,6 +69,53 @@ void NavBuildInput::AddBuilding(Vec3 centre, Vec3 size, Quat rotation) {
   MarkBox(centre, size, rotation, kNavAreaNotWalkable);
 }
 
+namespace {
+
+// Part of every source hash: raise it when the tile pipeline starts making different tiles
+// from the same input, so that meshes baked by the old one are rebuilt.
+constexpr uint32_t kNavPipelineRevision = 1;
+
+struct Fnv {
+  uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Value(const T& v) {
+    Bytes(&v, sizeof(v));
+  }
+  template <class T>
+  void Array(const std::vector<T>& v) {
+    Value(v.size());
+    if (!v.empty()) Bytes(v.data(), v.size() * sizeof(T));
+  }
+};
+
+}  // namespace
+
+uint64_t HashNavSource(const NavBuildInput& in, const NavBuildSettings& s) {
+  Fnv f;
+  f.Value(kNavPipelineRevision);
+  f.Array(in.vertices);
+  f.Array(in.indices);
+  f.Array(in.areas);
+  f.Value(in.volumes.size());
+  for (const NavVolume& v : in.volumes) {
+    f.Array(v.outline);
+    f.Value(v.minY);
+    f.Value(v.maxY);
+    f.Value(v.area);
+  }
+  f.Value(in.maxWalkableY);
+  for (float x : {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb,
+                  s.agentMaxSlope, s.regionMinSize, s.regionMergeSize, s.edgeMaxLength,
+                  s.edgeMaxError, s.detailSampleDistance, s.detailSampleMaxError})
+    f.Value(x);
+  f.Value(s.tileSizeCells);
+  return f.h;
+}
+
 bool NavBuildInput::Bounds(Vec3& min, Vec3& max) const {
   if (vertices.empty()) return false;
   min = max = vertices.front();

@@ -4,6 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/nav/NavAreas.h"
+#include "engine/nav/NavBuildSettings.h"
 
 namespace zn {
 
@@ -48,5 +49,9 @@ struct NavBuildInput {
   /// Axis-aligned bounds of every vertex; false when there is none.
   bool Bounds(Vec3& min, Vec3& max) const;
 };
+
+/// FNV-1a over every value of the input and the settings (bit patterns of the floats): what a
+/// baked mesh was built from. Equal hashes, the same mesh.
+uint64_t HashNavSource(const NavBuildInput& input, const NavBuildSettings& settings);
 
 }  // namespace zn

@@ -23,7 +23,8 @@ struct NavBuildSettings {
   /// Longest polygon edge along a wall, and how far the outline may deviate from the voxels.
   float edgeMaxLength = 12.0f;
   float edgeMaxError = 1.3f;
-  /// Detail-mesh sampling distance (in cells) and its allowed height error (in cell heights).
+  /// Detail-mesh sampling distance (in cells, [1, 32]; below 1 counts as 1) and its allowed
+  /// height error (in cell heights).
   float detailSampleDistance = 6.0f;
   float detailSampleMaxError = 1.0f;
 

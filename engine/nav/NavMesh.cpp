@@ -38,6 +38,7 @@ bool NavMesh::valid() const { return tileCount() > 0; }
 const NavBuildSettings& NavMesh::settings() const { return impl_->settings; }
 int NavMesh::tileCountX() const { return impl_->tilesX; }
 int NavMesh::tileCountZ() const { return impl_->tilesZ; }
+uint64_t NavMesh::sourceHash() const { return impl_->source; }
 
 int NavMesh::tileCount() const {
   const dtNavMesh* mesh = impl_->mesh;

@@ -37,11 +37,20 @@ class NavMesh {
   /// Rebuilds one tile (grid x, z) from the kept input. False outside the grid or without input.
   bool RebuildTile(int tileX, int tileZ);
 
-  /// Writes the baked mesh (tiles and settings, with a checksum). False on an I/O error.
+  /// Writes the baked mesh (tiles, settings and sourceHash, with a checksum), replacing the
+  /// file only once it is complete. False on an I/O error.
   bool Save(const std::string& path) const;
   /// Replaces this mesh with a baked file. False (and logged, mesh left empty) for a missing,
   /// truncated or corrupt file. The loaded mesh has no input: tile rebuilds need Rebuild().
   bool Load(const std::string& path);
+  /// Loads the baked file at `path` when it was baked from this very input and settings
+  /// (keeping the input for tile rebuilds); otherwise builds as Build() and bakes the result
+  /// to `path` for next time (a write failure is logged, the mesh is kept). An empty path
+  /// always builds. False only when the build fails.
+  bool BuildOrLoad(const NavBuildInput& input, const NavBuildSettings& settings,
+                   const std::string& path, int threads = 2, const Progress& progress = {});
+  /// HashNavSource of the input and settings the tiles came from; 0 when unknown.
+  uint64_t sourceHash() const;
 
   /// True once a build or load produced at least one tile.
   bool valid() const;

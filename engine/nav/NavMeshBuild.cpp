@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -52,6 +53,7 @@ bool NavMesh::Build(const NavBuildInput& input, const NavBuildSettings& settings
   m.maxY = bmax.y + settings.agentHeight;
   m.input = std::make_unique<NavBuildInput>(input);
   m.IndexInput();
+  m.source = HashNavSource(input, settings);
 
   const int total = countX * countZ;
   std::vector<BuiltTile> built(static_cast<size_t>(total));
@@ -90,6 +92,25 @@ bool NavMesh::Build(const NavBuildInput& input, const NavBuildSettings& settings
     if (progress) progress(static_cast<float>(installed) / static_cast<float>(total));
   }
   for (std::thread& th : pool) th.join();
+  return true;
+}
+
+bool NavMesh::BuildOrLoad(const NavBuildInput& input, const NavBuildSettings& settings,
+                          const std::string& path, int threads, const Progress& progress) {
+  const uint64_t source = HashNavSource(input, settings);
+  std::error_code ec;
+  if (!path.empty() && std::filesystem::exists(path, ec) && Load(path)) {
+    NavMeshImpl& m = *impl_;
+    if (m.source == source) {
+      m.input = std::make_unique<NavBuildInput>(input);
+      m.IndexInput();
+      if (progress) progress(1.0f);
+      return true;
+    }
+    LogInfo("navigation mesh " + path + " was baked from other geometry: rebuilding");
+  }
+  if (!Build(input, settings, threads, progress)) return false;
+  if (!path.empty()) Save(path);
   return true;
 }
 

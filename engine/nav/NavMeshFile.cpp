@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace zn {
 namespace {
 
 constexpr char kMagic[4] = {'Z', 'N', 'N', 'V'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 
 struct FileHeader {
   char magic[4];
@@ -26,6 +27,7 @@ struct FileHeader {
   int32_t tilesX, tilesZ;
   float minY, maxY;
   uint32_t tileCount;
+  uint64_t source;
   uint64_t checksum;
 };
 
@@ -87,13 +89,22 @@ bool NavMesh::Save(const std::string& path) const {
   h.minY = m.minY;
   h.maxY = m.maxY;
   h.tileCount = count;
+  h.source = m.source;
   h.checksum = Fnv1a(body.data(), body.size());
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  // Written aside and renamed over the old file: a crash mid-write leaves the old one whole.
+  const std::string part = path + ".part";
+  std::ofstream f(part, std::ios::binary | std::ios::trunc);
   f.write(reinterpret_cast<const char*>(&h), sizeof(h));
   f.write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
   f.close();
-  if (!f) LogError("navigation mesh " + path + ": cannot write");
-  return static_cast<bool>(f);
+  std::error_code ec;
+  if (f) std::filesystem::rename(part, path, ec);
+  if (!f || ec) {
+    std::filesystem::remove(part, ec);
+    LogError("navigation mesh " + path + ": cannot write");
+    return false;
+  }
+  return true;
 }
 
 bool NavMesh::Load(const std::string& path) {
@@ -101,6 +112,7 @@ bool NavMesh::Load(const std::string& path) {
   m.Clear();
   m.input.reset();
   m.tileTris.clear();
+  m.tileVolumes.clear();
   m.triAreas.clear();
   std::ifstream f(path, std::ios::binary | std::ios::ate);
   if (!f) return Fail(m, path, "cannot open");
@@ -123,6 +135,7 @@ bool NavMesh::Load(const std::string& path) {
     return Fail(m, path, "bad tile grid");
   m.minY = h.minY;
   m.maxY = h.maxY;
+  m.source = h.source;
   size_t at = 0;
   for (uint32_t i = 0; i < h.tileCount; ++i) {
     TileRecord r;

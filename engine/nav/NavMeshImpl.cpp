@@ -19,6 +19,7 @@ void NavMeshImpl::Clear() {
   mesh = nullptr;
   tilesX = tilesZ = 0;
   maxPolysPerTile = 0;
+  source = 0;
 }
 
 bool NavMeshImpl::InitGrid(Vec3 gridOrigin, int countX, int countZ) {
@@ -62,11 +63,23 @@ void NavMeshImpl::IndexInput() {
   const NavBuildInput& in = *input;
   const size_t n = in.triangleCount();
   triAreas.assign(n, RC_NULL_AREA);
-  tileTris.assign(static_cast<size_t>(tilesX) * static_cast<size_t>(tilesZ), {});
+  const size_t tiles = static_cast<size_t>(tilesX) * static_cast<size_t>(tilesZ);
+  tileTris.assign(tiles, {});
+  tileVolumes.assign(tiles, {});
   const float minUp = std::cos(settings.agentMaxSlope * kDeg2Rad);
   const float tw = settings.tileSize();
   const float border =
       (std::ceil(settings.agentRadius / settings.cellSize) + 3.0f) * settings.cellSize;
+  // Every tile whose bordered square meets the XZ box [lo, hi] gets item i.
+  auto spread = [&](std::vector<std::vector<int>>& lists, int i, float loX, float hiX, float loZ,
+                    float hiZ) {
+    const int x0 = ClampInt(static_cast<int>(std::floor((loX - border - origin.x) / tw)), 0, tilesX - 1);
+    const int x1 = ClampInt(static_cast<int>(std::floor((hiX + border - origin.x) / tw)), 0, tilesX - 1);
+    const int z0 = ClampInt(static_cast<int>(std::floor((loZ - border - origin.z) / tw)), 0, tilesZ - 1);
+    const int z1 = ClampInt(static_cast<int>(std::floor((hiZ + border - origin.z) / tw)), 0, tilesZ - 1);
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) lists[static_cast<size_t>(z * tilesX + x)].push_back(i);
+  };
   for (size_t t = 0; t < n; ++t) {
     const Vec3& a = in.vertices[in.indices[t * 3]];
     const Vec3& b = in.vertices[in.indices[t * 3 + 1]];
@@ -77,17 +90,20 @@ void NavMeshImpl::IndexInput() {
     if (area != kNavAreaNotWalkable && area <= kNavMaxArea && normal.y > minUp &&
         top <= in.maxWalkableY)
       triAreas[t] = static_cast<unsigned char>(area + 1);
-    const float minX = std::fmin(a.x, std::fmin(b.x, c.x)) - border - origin.x;
-    const float maxX = std::fmax(a.x, std::fmax(b.x, c.x)) + border - origin.x;
-    const float minZ = std::fmin(a.z, std::fmin(b.z, c.z)) - border - origin.z;
-    const float maxZ = std::fmax(a.z, std::fmax(b.z, c.z)) + border - origin.z;
-    const int x0 = ClampInt(static_cast<int>(std::floor(minX / tw)), 0, tilesX - 1);
-    const int x1 = ClampInt(static_cast<int>(std::floor(maxX / tw)), 0, tilesX - 1);
-    const int z0 = ClampInt(static_cast<int>(std::floor(minZ / tw)), 0, tilesZ - 1);
-    const int z1 = ClampInt(static_cast<int>(std::floor(maxZ / tw)), 0, tilesZ - 1);
-    for (int z = z0; z <= z1; ++z)
-      for (int x = x0; x <= x1; ++x)
-        tileTris[static_cast<size_t>(z * tilesX + x)].push_back(static_cast<int>(t));
+    spread(tileTris, static_cast<int>(t), std::fmin(a.x, std::fmin(b.x, c.x)),
+           std::fmax(a.x, std::fmax(b.x, c.x)), std::fmin(a.z, std::fmin(b.z, c.z)),
+           std::fmax(a.z, std::fmax(b.z, c.z)));
+  }
+  for (size_t v = 0; v < in.volumes.size(); ++v) {
+    const NavVolume& vol = in.volumes[v];
+    // Recast marks at most this many outline points; fewer than three enclose nothing.
+    if (vol.outline.size() < 3 || vol.outline.size() > kNavMaxVolumePoints) continue;
+    Vec2 lo(1e30f), hi(-1e30f);
+    for (const Vec2& p : vol.outline) {
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    spread(tileVolumes, static_cast<int>(v), lo.x, hi.x, lo.y, hi.y);
   }
 }
 

@@ -15,6 +15,8 @@ namespace zn {
 inline constexpr int kNavMaxPathPolys = 4096;
 inline constexpr int kNavQueryNodes = 16384;
 inline constexpr int kNavMaxCorners = 256;
+/// Outline points a NavVolume may have; longer outlines are left out.
+inline constexpr size_t kNavMaxVolumePoints = 64;
 
 struct NavMeshImpl {
   NavMeshImpl();
@@ -28,12 +30,15 @@ struct NavMeshImpl {
   int tilesX = 0, tilesZ = 0;
   float minY = 0.0f, maxY = 0.0f;
   int maxPolysPerTile = 0;
+  /// HashNavSource of what the tiles were built from (0: unknown).
+  uint64_t source = 0;
 
-  /// The input kept for tile rebuilds, its per-triangle Recast area and the triangles of each
-  /// tile (with the border) — empty after a load.
+  /// The input kept for tile rebuilds, its per-triangle Recast area and the triangles and
+  /// volumes touching each tile (with the border) — empty after a load.
   std::unique_ptr<NavBuildInput> input;
   std::vector<unsigned char> triAreas;
   std::vector<std::vector<int>> tileTris;
+  std::vector<std::vector<int>> tileVolumes;
 
   /// Every polygon with its cumulative area, for uniform random points; rebuilt on demand
   /// after tiles change.
@@ -52,7 +57,7 @@ struct NavMeshImpl {
   void Clear();
   /// Filter passing only polygons whose area bit is in mask.
   static dtQueryFilter Filter(int areaMask);
-  /// Recast area per triangle and the triangle lists per tile, from `input`.
+  /// Recast area per triangle and the triangle and volume lists per tile, from `input`.
   void IndexInput();
   /// Builds and installs one tile from the kept input. False when Recast failed.
   bool BuildAndAddTile(int tx, int tz);

@@ -28,17 +28,6 @@ struct TileScratch {
   }
 };
 
-bool OverlapsXZ(const NavVolume& v, const float* bmin, const float* bmax) {
-  float minX = 1e30f, maxX = -1e30f, minZ = 1e30f, maxZ = -1e30f;
-  for (const Vec2& p : v.outline) {
-    minX = std::fmin(minX, p.x);
-    maxX = std::fmax(maxX, p.x);
-    minZ = std::fmin(minZ, p.y);
-    maxZ = std::fmax(maxZ, p.y);
-  }
-  return minX <= bmax[0] && maxX >= bmin[0] && minZ <= bmax[2] && maxZ >= bmin[2];
-}
-
 }  // namespace
 
 unsigned char* BuildNavTile(const NavMeshImpl& nav, int tx, int tz, int& size, const char*& error) {
@@ -66,7 +55,9 @@ unsigned char* BuildNavTile(const NavMeshImpl& nav, int tx, int tz, int& size, c
   cfg.borderSize = cfg.walkableRadius + 3;
   cfg.width = cfg.tileSize + cfg.borderSize * 2;
   cfg.height = cfg.tileSize + cfg.borderSize * 2;
-  cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0 : s.cellSize * s.detailSampleDistance;
+  // Recast 1.5.1 without detail sampling (a distance below 0.9) runs out of memory or crashes
+  // even on a plain ground tile: sampling always stays on.
+  cfg.detailSampleDist = s.cellSize * std::fmax(1.0f, s.detailSampleDistance);
   cfg.detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
 
   const float tw = s.tileSize();
@@ -103,10 +94,9 @@ unsigned char* BuildNavTile(const NavMeshImpl& nav, int tx, int tz, int& size, c
     return nullptr;
   }
   // Volumes before erosion, so that agents keep their radius from building walls too.
-  float poly[3 * 64];
-  for (const NavVolume& v : in.volumes) {
-    if (v.outline.size() < 3 || v.outline.size() > 64 || !OverlapsXZ(v, cfg.bmin, cfg.bmax))
-      continue;
+  float poly[3 * kNavMaxVolumePoints];
+  for (int vi : nav.tileVolumes[static_cast<size_t>(tz * nav.tilesX + tx)]) {
+    const NavVolume& v = in.volumes[static_cast<size_t>(vi)];
     for (size_t i = 0; i < v.outline.size(); ++i) {
       poly[i * 3] = v.outline[i].x;
       poly[i * 3 + 1] = v.minY;

@@ -8,6 +8,7 @@
 #include "content/city/CityComponents.h"
 #include "content/city/CityNav.h"
 #include "content/city/CityScene.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -107,36 +108,61 @@ TEST_F(CityScene, OffersTheLayoutMarkersAndSpawnToTheGame) {
   EXPECT_GT(glm::dot(glm::normalize(Vec3(look.x, 0, look.z)), along), 0.99f);
 }
 
-TEST(CityNav, WalkableStreetsAndNothingInsideBuildingsOrWater) {
-  const CityLayout& c = test::CityFor(test::kSeeds[0]);
-  Vec2 at = Flat(c.playerSpawn.position);
-  Rect region{at - Vec2(70.0f), at + Vec2(70.0f)};
-  NavBuildInput input = MakeCityNavInput(c, region);
+TEST_F(CityScene, NavigationFromTheCollidersKeepsOutOfBuildingsWaterAndOffRoofs) {
+  const CityLayout& c = *layout_;
+  const NavBuildInput input = GatherCityNavInput(*scene_, c);
   NavMesh mesh;
-  ASSERT_TRUE(mesh.Build(input, NavBuildSettings{}, 2));
+  ASSERT_TRUE(mesh.Build(input, CityNavSettings(), 2));
   NavHit hit;
   ASSERT_TRUE(mesh.SamplePosition(c.playerSpawn.position, hit, 0.5f));
   int buildingsChecked = 0;
   for (const Building& b : c.buildings) {
-    Rect inner = b.footprint.Shrunk(3.0f);
-    if (inner.size().x < 1.0f || inner.size().y < 1.0f || !region.Contains(b.footprint.min) ||
-        !region.Contains(b.footprint.max))
-      continue;
-    Vec2 mid = b.footprint.center();
-    EXPECT_FALSE(mesh.SamplePosition({mid.x, 0.15f, mid.y}, hit, 1.0f)) << "walkable inside a building";
+    const Rect inner = b.footprint.Shrunk(3.0f);
+    if (inner.size().x < 1.0f || inner.size().y < 1.0f) continue;
+    const Vec2 mid = b.footprint.center();
+    ASSERT_FALSE(mesh.SamplePosition({mid.x, 0.15f, mid.y}, hit, 1.0f)) << "walkable inside a building";
     ++buildingsChecked;
   }
-  EXPECT_GT(buildingsChecked, 0);
-  // A path to a sidewalk a block away stays on the mesh and arrives.
-  Vec3 goal = c.playerSpawn.position;
-  for (const Sidewalk& s : c.sidewalks) {
-    Vec2 m = s.rect.center();
-    float d = glm::length(m - at);
-    if (d > 40.0f && d < 60.0f && s.rect.size().x > 2.0f && s.rect.size().y > 2.0f) goal = {m.x, s.height, m.y};
+  EXPECT_GT(buildingsChecked, 20);
+  // Random points: on the ground (never a roof, a wall top or the river bed) and never in water
+  // off the bridges.
+  auto onBridge = [&](float x) {
+    for (const Road& r : c.roads) {
+      const Street& s = c.streets[r.street];
+      if (r.bridge && std::fabs(x - s.coord) < s.halfWidth + s.sidewalkWidth) return true;
+    }
+    return false;
+  };
+  auto inWater = [&](Vec3 p) {
+    for (const WaterArea& w : c.water)
+      if (w.area.Shrunk(0.5f).Contains(Flat(p)) && !onBridge(p.x)) return true;
+    return false;
+  };
+  Random random(9);
+  for (int i = 0; i < 3000; ++i) {
+    Vec3 p;
+    ASSERT_TRUE(mesh.RandomPoint(random, p, kNavWalkableMask));
+    ASSERT_GT(p.y, -0.3f) << p.x << "," << p.z;
+    ASSERT_LT(p.y, 0.5f) << p.x << "," << p.z;
+    ASSERT_FALSE(inWater(p)) << p.x << "," << p.z;
   }
-  ASSERT_NE(goal, c.playerSpawn.position);
+  // Across the river: a complete path, over a bridge.
+  const WaterArea& river = c.water.front();
+  NavHit south, north;
+  ASSERT_TRUE(mesh.SamplePosition({c.playerSpawn.position.x, 0, river.area.min.y - 15.0f}, south, 30.0f));
+  ASSERT_TRUE(mesh.SamplePosition({c.playerSpawn.position.x, 0, river.area.max.y + 15.0f}, north, 30.0f));
   NavPath path;
-  EXPECT_EQ(mesh.CalculatePath(c.playerSpawn.position, goal, path), NavPathStatus::Complete);
+  ASSERT_EQ(mesh.CalculatePath(south.position, north.position, path), NavPathStatus::Complete);
+  bool crossed = false;
+  for (size_t i = 1; i < path.corners.size(); ++i) {
+    const Vec3 a = path.corners[i - 1], b = path.corners[i];
+    for (float t = 0.0f; t <= 1.0f; t += 0.5f / std::max(1.0f, Distance(a, b))) {
+      const Vec3 p = a + (b - a) * t;
+      EXPECT_FALSE(inWater(p)) << p.x << "," << p.z;
+      crossed |= river.area.Contains(Flat(p));
+    }
+  }
+  EXPECT_TRUE(crossed);
 }
 
 }  // namespace

@@ -104,6 +104,36 @@ TEST_F(NavAgentTest, TwoAgentsCrossingAvoidEachOther) {
   EXPECT_GT(sideStep, 0.3f);  // they stepped aside rather than pushing through
 }
 
+TEST_F(NavAgentTest, SpeedAccelerationAndTurnRateBoundTheWalk) {
+  struct Case {
+    float speed, acceleration, angularSpeed;
+  } cases[] = {{1.5f, 2.0f, 60.0f}, {5.0f, 20.0f, 360.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.speed);
+    NavAgent* a = MakeAgent("Walker", {-20, 0, -20});
+    a->speed = c.speed;
+    a->acceleration = c.acceleration;
+    a->angularSpeed = c.angularSpeed;
+    a->transform().SetRotation(Euler(0.0f, 180.0f, 0.0f));  // facing away from the way
+    ASSERT_TRUE(a->SetDestination({20, 0, -20}));
+    const float step = scene_.time().fixedDeltaTime;
+    float fastest = 0.0f;
+    Vec3 lastVel = a->velocity();
+    Quat lastRot = a->transform().rotation();
+    Run(4.0f, [&] {
+      const Vec3 v = a->velocity();
+      fastest = std::fmax(fastest, glm::length(v));
+      EXPECT_LE(glm::length(v), c.speed * 1.01f);
+      EXPECT_LE(glm::length(v - lastVel), c.acceleration * step * 1.05f + 1e-3f);
+      EXPECT_LE(Angle(lastRot, a->transform().rotation()), c.angularSpeed * step + 0.1f);
+      lastVel = v;
+      lastRot = a->transform().rotation();
+    });
+    EXPECT_GT(fastest, c.speed * 0.95f);
+    a->SetEnabled(false);
+  }
+}
+
 TEST_F(NavAgentTest, StopHaltsAndResumeCarriesOn) {
   NavAgent* a = MakeAgent("Walker", {-20, 0, -20});
   const Vec3 goal{-20, 0, 20};
@@ -261,6 +291,59 @@ TEST_F(NavAgentTest, ChasedDestinationFollowsEveryFrame) {
   EXPECT_TRUE(a->hasPath());
   EXPECT_NEAR(FlatDistance(a->pathEndPosition(), target), 0.0f, 0.2f);
   EXPECT_GT(a->transform().position().z, -5.0f);
+}
+
+TEST_F(NavAgentTest, AreaMaskKeepsAnAgentOffAreasOutsideIt) {
+  // A strip of another area across the west side, from the edge to the building.
+  NavBuildInput in = TestInput();
+  in.MarkBox({-17.5f, 0.0f, 0.0f}, {25.0f, 1.0f, 2.0f}, kIdentity, kNavAreaJump);
+  ASSERT_TRUE(surface_->mesh().Build(in, TestSettings(), 2));
+  NavHit hit;
+  ASSERT_TRUE(surface_->mesh().SamplePosition({-20, 0, 0}, hit, 0.5f, 1 << kNavAreaJump));
+  EXPECT_EQ(hit.area, kNavAreaJump);
+  NavAgent* careful = MakeAgent("Careful", {-20, 0, -20});
+  careful->areaMask = kNavWalkableMask;
+  NavAgent* direct = MakeAgent("Direct", {-24, 0, -20});
+  const Vec3 goal{-20, 0, 20}, goal2{-24, 0, 20};
+  ASSERT_TRUE(careful->SetDestination(goal));
+  ASSERT_TRUE(direct->SetDestination(goal2));
+  float directTime = 0.0f;
+  const bool arrived = RunUntil(
+      40.0f, [&] { return FlatDistance(careful->transform().position(), goal) < 0.3f; },
+      [&] {
+        const Vec3 p = careful->transform().position();
+        EXPECT_FALSE(p.x < -5.0f && std::fabs(p.z) < 0.6f) << "on the strip at " << p.x << "," << p.z;
+        if (directTime == 0.0f && FlatDistance(direct->transform().position(), goal2) < 0.3f)
+          directTime = static_cast<float>(scene_.time().time);
+      });
+  EXPECT_TRUE(arrived);
+  // The other agent may cross it: straight there, in about 40 m / 3.5 m/s.
+  EXPECT_GT(directTime, 0.0f);
+  EXPECT_LT(directTime, 14.0f);
+  EXPECT_GT(scene_.time().time, 17.0);
+}
+
+TEST_F(NavAgentTest, RebuiltTileSendsAWalkingAgentRoundTheNewBuilding) {
+  NavBuildInput in = TestInput();
+  NavAgent* a = MakeAgent("Walker", {-20, 0, -20});
+  const Vec3 goal{-20, 0, 20};
+  ASSERT_TRUE(a->SetDestination(goal));
+  Run(1.0f);
+  // A wall-like building across its way, from the west edge to the first building.
+  const Vec3 centre{-17.5f, 4.0f, 0.0f}, size{25.0f, 8.0f, 2.0f};
+  in.AddBuilding(centre, size);
+  ASSERT_TRUE(surface_->mesh().Rebuild(in, centre - size * 0.5f, centre + size * 0.5f));
+  Transform& t = a->transform();
+  const bool arrived = RunUntil(
+      40.0f, [&] { return FlatDistance(t.position(), goal) < 0.3f; },
+      [&] {
+        EXPECT_FALSE(t.position().x < -5.0f && std::fabs(t.position().z) < 1.0f)
+            << "through the new building at " << t.position().x << "," << t.position().z;
+        EXPECT_FALSE(InBuilding(t.position()));
+      });
+  EXPECT_TRUE(arrived);
+  // Round the east end of the old building: well past x = 5 on the way.
+  EXPECT_GT(scene_.time().time, 15.0);
 }
 
 TEST_F(NavAgentTest, RemovingTheSurfaceTakesAgentsOffTheMesh) {

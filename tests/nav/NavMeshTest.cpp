@@ -176,6 +176,73 @@ TEST_F(NavMeshTest, SavedMeshLoadsBackAndBadFilesAreRefused) {
   EXPECT_FALSE(loaded.valid());
 }
 
+TEST(NavMeshBuildTest, BuildOrLoadBakesOnceAndRebuildsWhenTheGeometryChanged) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("zn_nav_bake_" + std::to_string(::getpid()) + ".bin"))
+                               .string();
+  std::filesystem::remove(path);
+  // Progress reports tell a build (one per tile) from a load (a single 1).
+  int reports = 0;
+  auto count = [&](float) { ++reports; };
+  NavBuildInput in = TestInput();
+  {
+    NavMesh m;
+    ASSERT_TRUE(m.BuildOrLoad(in, TestSettings(), path, 2, count));
+    EXPECT_EQ(reports, 4);
+    EXPECT_EQ(m.sourceHash(), HashNavSource(in, TestSettings()));
+    EXPECT_TRUE(std::filesystem::exists(path));
+  }
+  {
+    reports = 0;
+    NavMesh m;
+    ASSERT_TRUE(m.BuildOrLoad(in, TestSettings(), path, 2, count));
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(m.tileCount(), 4);
+    EXPECT_TRUE(m.RebuildTile(0, 0));  // the input came along with the baked tiles
+  }
+  // A wall across the west side: the baked file no longer fits and is replaced.
+  in.AddBuilding({-17.5f, 4.0f, 0.0f}, {25.0f, 8.0f, 2.0f});
+  {
+    reports = 0;
+    LogCapture log;
+    NavMesh m;
+    ASSERT_TRUE(m.BuildOrLoad(in, TestSettings(), path, 2, count));
+    EXPECT_EQ(reports, 4);
+    NavPath p;
+    ASSERT_EQ(m.CalculatePath({-20, 0, -20}, {-20, 0, 20}, p), NavPathStatus::Complete);
+    EXPECT_GT(p.Length(), 60.0f);
+  }
+  // Other settings count as other geometry too.
+  NavBuildSettings coarse = TestSettings();
+  coarse.cellSize = 0.4f;
+  EXPECT_NE(HashNavSource(in, coarse), HashNavSource(in, TestSettings()));
+  // A damaged file is logged, rebuilt and baked again.
+  {
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(200);
+    f.put('\x7f');
+  }
+  {
+    reports = 0;
+    LogCapture log;
+    NavMesh m;
+    ASSERT_TRUE(m.BuildOrLoad(in, TestSettings(), path, 2, count));
+    EXPECT_EQ(reports, 4);
+    EXPECT_TRUE(log.Contains("navigation mesh"));
+  }
+  {
+    reports = 0;
+    NavMesh m;
+    ASSERT_TRUE(m.BuildOrLoad(in, TestSettings(), path, 2, count));
+    EXPECT_EQ(reports, 1);
+  }
+  // Without a path nothing is written.
+  std::filesystem::remove(path);
+  NavMesh m;
+  ASSERT_TRUE(m.BuildOrLoad(in, TestSettings(), "", 2));
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST(NavMeshBuildTest, ThreadCountDoesNotChangeTheMeshAndProgressEndsAtOne) {
   NavMesh one, three;
   std::vector<float> progress;
@@ -205,6 +272,22 @@ TEST(NavMeshBuildTest, RebuildingTilesTakesInANewBuilding) {
   ASSERT_TRUE(mesh.SamplePosition({-20, 1, 0}, hit, 5.0f));
   EXPECT_GT(std::fabs(hit.position.z), 1.0f);
   EXPECT_FALSE(mesh.RebuildTile(5, 0));
+}
+
+TEST(NavMeshBuildTest, DetailSamplingBelowOneCellBuildsAsOneCell) {
+  // Recast itself, asked for no sampling, eats memory until it crashes.
+  NavBuildSettings none = TestSettings(), one = TestSettings();
+  none.detailSampleDistance = 0.0f;
+  one.detailSampleDistance = 1.0f;
+  NavMesh a, b;
+  ASSERT_TRUE(a.Build(TestInput(), none, 1));
+  ASSERT_TRUE(b.Build(TestInput(), one, 1));
+  EXPECT_EQ(a.tileCount(), 4);
+  EXPECT_EQ(a.polygonCount(), b.polygonCount());
+  NavTriangulation ta, tb;
+  a.CalculateTriangulation(ta);
+  b.CalculateTriangulation(tb);
+  EXPECT_EQ(ta.vertices, tb.vertices);
 }
 
 TEST(NavMeshBuildTest, EmptyInputFails) {
