@@ -6,6 +6,7 @@
 #include "content/NavTestScene.h"
 #include "content/city/CityScene.h"
 #include "content/RenderTestScene.h"
+#include "content/TrackTestScene.h"
 #include "content/UiTestScene.h"
 
 namespace zn::content {
@@ -20,6 +21,7 @@ const std::vector<SceneEntry>& SceneTable() {
       {"anim", BuildAnimTestScene},
       {"city", BuildCityGameScene},
       {"citymap", BuildCityScene},
+      {"track", BuildTrackTestScene},
   };
   return table;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/BenchUtil.h"
+#include "bench/physics/StaticWorldBench.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -35,12 +36,33 @@ struct Layout {
   std::vector<Vec3> boxes, boxSizes, capsules, cars;
   Layout() {
     Lcg r;
+    // One draw per statement: argument order is unspecified, and the layout must not depend
+    // on the compiler.
     for (int i = 0; i < kBoxes; ++i) {
-      boxSizes.push_back(Vec3(r.Range(2, 8), r.Range(2, 10), r.Range(2, 8)));
-      boxes.push_back(Vec3(r.Range(-150, 150), boxSizes.back().y * 0.5f, r.Range(-150, 150)));
+      float sx = r.Range(2, 8), sy = r.Range(2, 10), sz = r.Range(2, 8);
+      float x = r.Range(-150, 150), z = r.Range(-150, 150);
+      boxSizes.push_back(Vec3(sx, sy, sz));
+      boxes.push_back(Vec3(x, sy * 0.5f, z));
     }
-    for (int i = 0; i < kCapsules; ++i) capsules.push_back(Vec3(r.Range(-140, 140), 1.0f, r.Range(-140, 140)));
-    for (int i = 0; i < kCars; ++i) cars.push_back(Vec3(-120.0f + (i % 10) * 25.0f, 1.0f, -100.0f + (i / 10) * 40.0f));
+    // Bodies start clear of the boxes: one created inside a box is pushed out through the floor.
+    while (capsules.size() < kCapsules) {
+      float x = r.Range(-140, 140), z = r.Range(-140, 140);
+      if (Clear(x, z, 0.3f)) capsules.push_back(Vec3(x, 1.0f, z));
+    }
+    for (int i = 0; i < kCars; ++i) {
+      float x = -120.0f + (i % 10) * 25.0f, z = -100.0f + (i / 10) * 40.0f;
+      while (!Clear(x, z, 2.5f)) x += 1.0f;
+      cars.push_back(Vec3(x, 1.0f, z));
+    }
+  }
+  // True when a body of this radius at (x, z) keeps a margin from every box's footprint.
+  bool Clear(float x, float z, float radius) const {
+    const float margin = radius + 0.5f;
+    for (size_t i = 0; i < boxes.size(); ++i)
+      if (std::fabs(x - boxes[i].x) < boxSizes[i].x * 0.5f + margin &&
+          std::fabs(z - boxes[i].z) < boxSizes[i].z * 0.5f + margin)
+        return false;
+    return true;
   }
 };
 
@@ -118,6 +140,7 @@ struct Raw {
 
   explicit Raw(const Layout& l) {
     world.setGravity(btVector3(0, -9.81f, 0));
+    world.setForceUpdateAllAabbs(false);  // only moving objects, as our layer does
     AddStatic(btVector3(0, -0.5f, 0), btVector3(200, 0.5f, 200));
     for (int i = 0; i < kBoxes; ++i)
       AddStatic(btVector3(l.boxes[i].x, l.boxes[i].y, l.boxes[i].z),
@@ -155,7 +178,11 @@ struct Raw {
     auto o = std::make_unique<btCollisionObject>();
     o->setCollisionShape(shapes.back().get());
     o->setWorldTransform(btTransform(btQuaternion::getIdentity(), pos));
-    world.addCollisionObject(o.get(), 1, -1);
+    // Static the way Bullet files its own static bodies: asleep and never paired with each
+    // other, as our layer does.
+    o->setActivationState(ISLAND_SLEEPING);
+    world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
+                             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     statics.push_back(std::move(o));
   }
   struct IgnoreSelf : btCollisionWorld::ClosestRayResultCallback {
@@ -246,6 +273,9 @@ int main(int argc, char** argv) {
     tRaw.push_back((t1 - t0) * 1000.0);
     tOurs.push_back((t2 - t1) * 1000.0);
   }
+  int fell = 0;
+  for (Rigidbody* c : ours.capsules) fell += c->fellOutOfWorld();
+  for (TestCarDriver* c : ours.cars) fell += c->body->fellOutOfWorld();
   double msOurs = bench::Median(tOurs), msRaw = bench::Median(tRaw);
   bench::Report("step_ratio", msRaw > 0 ? msOurs / msRaw : 0.0, "x");
   bench::Report("step_ms_ours", msOurs, "ms");
@@ -275,7 +305,12 @@ int main(int argc, char** argv) {
   bench::Report("raycast_us", rayUs, "us");
   bench::Report("overlap_sphere_us", overlapUs, "us");
   bench::Report("allocs_per_step", static_cast<double>(allocs) / steps, "allocs");
+  bench::Report("bodies_fell_out", fell, "bodies");
   bench::Report("allocs_per_query", static_cast<double>(queryAllocs) / queries, "allocs");
+  bench::StaticWorldFigures city = bench::RunStaticWorld(args.quick ? 3 : 500);
+  bench::Report("static_world_colliders", city.colliders, "colliders");
+  bench::Report("static_world_first_step_ms", city.firstStepMs, "ms");
+  bench::Report("static_world_step_ms", city.stepMs, "ms");
   bench::Report("raycast_hit_rate", static_cast<double>(hits) / queries, "fraction");
   bench::Report("overlap_found_mean", static_cast<double>(overlaps) / queries, "colliders");
   return 0;

@@ -24,10 +24,13 @@ enum CallbackBits : unsigned {
   kWantsFrame = 1u << 0,
   kWantsPhysicsStep = 1u << 1,
   kWantsLateFrame = 1u << 2,
+  kWantsContacts = 1u << 3,  // overrides a contact enter/stay/exit callback
+  kWantsTriggers = 1u << 4,  // overrides a trigger enter/stay/exit callback
 };
 
-/// Base of every component. Override the callbacks you need; the per-frame ones are only
-/// called for components whose class overrides them. Update order is creation order.
+/// Base of every component. Override the callbacks you need; the per-frame, contact and
+/// trigger ones are only called for components whose class overrides them. Update order is
+/// creation order.
 class Component : public Tracked {
  public:
   Component() = default;
@@ -42,6 +45,8 @@ class Component : public Tracked {
   void SetEnabled(bool enabled);
   /// Enabled and its object active in the hierarchy.
   bool isActiveAndEnabled() const;
+  /// CallbackBits of the callbacks this component's class overrides.
+  unsigned callbacks() const { return callbacks_; }
 
   // --- callbacks (all optional) ---
   /// Once, when the object is (or first becomes) active after the component was added.
@@ -100,8 +105,8 @@ class Component : public Tracked {
   bool removed_ = false;
 };
 
-/// Which per-frame callbacks T overrides (a member declared in T or a base between has a
-/// different member-pointer type than Component's own).
+/// Which per-frame, contact and trigger callbacks T overrides (a member declared in T or a
+/// base between has a different member-pointer type than Component's own).
 template <class T>
 constexpr unsigned CallbackMask() {
   unsigned m = 0;
@@ -110,6 +115,16 @@ constexpr unsigned CallbackMask() {
     m |= kWantsPhysicsStep;
   if constexpr (!std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>)
     m |= kWantsLateFrame;
+  using ContactHook = void (Component::*)(const Collision&);
+  if constexpr (!std::is_same_v<decltype(&T::OnContactEnter), ContactHook> ||
+                !std::is_same_v<decltype(&T::OnContactStay), ContactHook> ||
+                !std::is_same_v<decltype(&T::OnContactExit), ContactHook>)
+    m |= kWantsContacts;
+  using TriggerHook = void (Component::*)(Collider&);
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook> ||
+                !std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook> ||
+                !std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>)
+    m |= kWantsTriggers;
   return m;
 }
 

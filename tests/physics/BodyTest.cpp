@@ -155,7 +155,9 @@ TEST_F(BodyTest, SameInputsGiveTheSameWorld) {
     g->transform().SetPosition(Vec3(0.0f, -0.5f, 0.0f));
     g->AddComponent<BoxCollider>(Vec3(100.0f, 1.0f, 100.0f));
     for (int i = 0; i < 30; ++i) {
-      GameObject* b = s.CreateObject("B" + std::to_string(i));
+      std::string name = "B";
+      name += std::to_string(i);  // (GCC 12 at -O3 warns falsely on "B" + to_string)
+      GameObject* b = s.CreateObject(name);
       b->transform().SetPosition(Vec3((i % 5) * 0.3f, 1.0f + i * 0.7f, (i % 3) * 0.2f));
       b->transform().SetRotation(Euler(i * 7.0f, i * 13.0f, 0.0f));
       b->AddComponent<BoxCollider>(Vec3(0.6f));

@@ -161,5 +161,50 @@ TEST_F(EventTest, LayerMatrixWorksBothWaysForBodiesAndQueries) {
   EXPECT_FALSE(world->GetLayerCollision(kProps, kCharacters));
 }
 
+TEST_F(EventTest, AListenerAddedDuringAContactSeesItBegin) {
+  std::vector<std::string> log;
+  Ground();
+  GameObject* ball = Ball(Vec3(0.0f, 0.5f, 0.0f));
+  Steps(20);  // resting on the ground with nobody listening
+  ball->AddComponent<Recorder>()->log = &log;
+  Steps(5);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front(), "contact-enter Ball<Ground");
+  EXPECT_EQ(Count(log, "contact-enter Ball<Ground"), 1);
+  EXPECT_EQ(Count(log, "contact-stay Ball<Ground"), static_cast<int>(log.size()) - 1);
+}
+
+TEST_F(EventTest, TriggerOnAKinematicBodyMeetsStaticColliders) {
+  std::vector<std::string> log;
+  StaticBox("Wall", Vec3(0.0f, 1.0f, 5.0f), Vec3(4.0f, 2.0f, 1.0f));
+  GameObject* probe = scene.CreateObject("Probe");
+  probe->transform().SetPosition(Vec3(0.0f, 1.0f, 0.0f));
+  auto* rb = probe->AddComponent<Rigidbody>();
+  rb->SetKinematic(true);
+  probe->AddComponent<SphereCollider>(0.5f)->SetTrigger(true);
+  probe->AddComponent<Recorder>()->log = &log;
+  for (int i = 0; i < 100; ++i) {  // 10 m at 5 m/s, through the wall
+    rb->MovePosition(probe->transform().position() + Vec3(0.0f, 0.0f, 0.1f));
+    Steps(1);
+  }
+  EXPECT_EQ(Count(log, "trigger-enter Probe<Wall"), 1);
+  EXPECT_EQ(Count(log, "trigger-exit Probe<Wall"), 1);
+  EXPECT_GT(probe->transform().position().z, 9.0f);  // a trigger is not stopped
+}
+
+TEST_F(EventTest, ATriggerPutOverASleepingBodyNoticesIt) {
+  std::vector<std::string> log;
+  Ground();
+  GameObject* ball = Ball(Vec3(0.0f, 0.5f, 0.0f));
+  Steps(150);
+  ASSERT_TRUE(ball->GetComponent<Rigidbody>()->IsSleeping());
+  GameObject* zone = StaticBox("Zone", Vec3(0.0f, 0.5f, 0.0f), Vec3(2.0f, 2.0f, 2.0f));
+  zone->GetComponent<BoxCollider>()->SetTrigger(true);
+  zone->AddComponent<Recorder>()->log = &log;
+  Steps(3);
+  EXPECT_EQ(Count(log, "trigger-enter Zone<Ball"), 1);
+  EXPECT_TRUE(ball->GetComponent<Rigidbody>()->IsSleeping());  // noticed, not woken
+}
+
 }  // namespace
 }  // namespace zn::testing

@@ -112,5 +112,36 @@ TEST_F(QueryTest, QueriesAndStepsAllocateNothingAfterWarmUp) {
   EXPECT_EQ(AllocCounter::Count() - before, 0u) << "steps";
 }
 
+TEST_F(QueryTest, StaticCollidersFollowGameCodeAsOthersComeAndGo) {
+  // Many static colliders on one object and some on their own, as a city builds them.
+  GameObject* block = scene.CreateObject("Block");
+  for (int i = 0; i < 20; ++i)
+    block->AddComponent<BoxCollider>(Vec3(1.0f))->SetCenter(Vec3(static_cast<float>(i) * 2.0f, 0.0f, 50.0f));
+  GameObject* a = StaticBox("A", Vec3(0.0f, 0.0f, 10.0f), Vec3(1.0f));
+  GameObject* b = StaticBox("B", Vec3(0.0f, 0.0f, 20.0f), Vec3(1.0f));
+  GameObject* c = StaticBox("C", Vec3(0.0f, 0.0f, 30.0f), Vec3(1.0f));
+  Steps(1);
+  scene.Remove(a);
+  Steps(1);  // gone at the end of that frame
+  // Moved by game code: queries and bodies find them where they are now.
+  c->transform().SetPosition(Vec3(0.0f, 0.0f, 5.0f));
+  block->transform().SetPosition(Vec3(0.0f, 0.0f, -45.0f));  // its first box now at z = 5 too
+  b->SetLayer(14);
+  Steps(1);
+  RaycastHit hit;
+  ASSERT_TRUE(world->Raycast(Vec3(0.0f, 0.0f, -20.0f), Vec3(0.0f, 0.0f, 1.0f), 100.0f, hit));
+  EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
+  Collider* found[8];
+  EXPECT_EQ(world->OverlapSphere(Vec3(0.0f, 0.0f, 10.0f), 0.6f, found, 8), 0);  // A left
+  ASSERT_EQ(world->OverlapSphere(Vec3(0.0f, 0.0f, 20.0f), 0.6f, found, 8, LayerBit(14)), 1);
+  EXPECT_EQ(&found[0]->gameObject(), b);  // re-layered
+  EXPECT_EQ(world->OverlapSphere(Vec3(0.0f, 0.0f, 20.0f), 0.6f, found, 8, LayerBit(0)), 0);
+  EXPECT_EQ(world->OverlapSphere(Vec3(0.0f, 0.0f, 5.0f), 0.6f, found, 8), 2);  // C and the block's box
+  // A ball dropped on the moved block lands on it.
+  GameObject* ball = Ball(Vec3(2.0f, 3.0f, 5.0f), 0.25f);
+  Steps(100);
+  EXPECT_NEAR(ball->transform().position().y, 0.75f, 0.02f);
+}
+
 }  // namespace
 }  // namespace zn::testing

@@ -15,7 +15,7 @@ namespace zn::detail {
 namespace {
 
 constexpr float kRollingResistance = 0.015f;  // rolling resistance coefficient
-constexpr float kMaxWheels = 16;
+constexpr int kMaxWheels = BodySlot::kMaxWheels;
 
 // Shares of the body's mass per wheel: the smallest shares that add up to the mass and put
 // the combined support under the centre of mass (m_i = a + b·x_i + c·z_i).
@@ -80,16 +80,27 @@ void WorldImpl::UpdateWheels(float dt) {
     Quat rot = glm::normalize(ToQuat(tr.getRotation()));
     Quat inv = glm::inverse(rot);
     Vec3 up = rot * kUp;
+    Vec3 ahead = rot * kForward;
     Vec3 com = ToVec(tr.getOrigin());
 
-    int n = std::min(static_cast<int>(b.wheels.size()), static_cast<int>(kMaxWheels));
-    float xs[16], zs[16], shares[16];
+    int n = std::min(static_cast<int>(b.wheels.size()), kMaxWheels);
+    float xs[kMaxWheels], zs[kMaxWheels];
+    bool same = n == b.sprungCount && rb->mass() == b.sprungMass;
     for (int i = 0; i < n; ++i) {
       Vec3 local = inv * (b.wheels[static_cast<size_t>(i)]->transform().position() - com);
       xs[i] = local.x;
       zs[i] = local.z;
+      same = same && xs[i] == b.sprungX[i] && zs[i] == b.sprungZ[i];
     }
-    SprungMasses(xs, zs, n, rb->mass(), shares);
+    // The shares change only when the wheels move against the body or its mass changes.
+    if (!same) {
+      SprungMasses(xs, zs, n, rb->mass(), b.sprungShares);
+      std::copy(xs, xs + n, b.sprungX);
+      std::copy(zs, zs + n, b.sprungZ);
+      b.sprungCount = n;
+      b.sprungMass = rb->mass();
+    }
+    const float* shares = b.sprungShares;
 
     for (int i = 0; i < n; ++i) {
       WheelCollider& w = *b.wheels[static_cast<size_t>(i)];
@@ -140,8 +151,12 @@ void WorldImpl::UpdateWheels(float dt) {
         }
         load = std::max(load, 0.0f);
 
-        Quat steer = AngleAxis(w.steerAngle, up);
-        Vec3 fwd = steer * (rot * kForward);
+        // Steering turns the body's forward about its up axis (the two are perpendicular).
+        Vec3 fwd = ahead;
+        if (w.steerAngle != 0.0f) {
+          float a = w.steerAngle * kDeg2Rad;
+          fwd = ahead * std::cos(a) + glm::cross(up, ahead) * std::sin(a);
+        }
         fwd = SafeNormalize(fwd - normal * glm::dot(fwd, normal));
         Vec3 side = SafeNormalize(glm::cross(normal, fwd));
         float vx = glm::dot(vPoint, fwd);

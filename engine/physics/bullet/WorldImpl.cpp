@@ -36,8 +36,6 @@ int Depth(const Transform& t) {
 float MaxAbs(Vec3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 }  // namespace
 
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 Vec3 BodyPosition(const BodySlot& b) {
   const btTransform& tr = b.body->getWorldTransform();
   return ToVec(tr.getOrigin()) - ToQuat(tr.getRotation()) * b.com;
@@ -47,14 +45,29 @@ Quat BodyRotation(const BodySlot& b) {
   return glm::normalize(ToQuat(b.body->getWorldTransform().getRotation()));
 }
 
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+  if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+      !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+    return false;
+  auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+  auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+  return !(oa && ob && oa->isStaticObject() && ob->isStaticObject());
+}
+
 WorldImpl::WorldImpl(PhysicsWorld& w)
     : world(w),
       dispatcher(&config),
       dynamics(&dispatcher, &broadphase, &solver, &config) {
   dynamics.setGravity(ToBt(w.gravity()));
+  broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
+  // Only moving objects get their bounds refreshed by the step; static ones are refreshed
+  // when game code moves them (SyncIn).
+  dynamics.setForceUpdateAllAabbs(false);
   queryObject.setCollisionShape(&querySphere);
   pairs.reserve(256);
   prevPairs.reserve(256);
+  foundPairs.reserve(256);
+  pairOrder.reserve(256);
   events.reserve(256);
 }
 
@@ -89,6 +102,7 @@ void WorldImpl::DetachAll() {
   dirtyColliders.clear();
   pairs.clear();
   prevPairs.clear();
+  foundPairs.clear();
 }
 
 void WorldImpl::AdoptExisting() {
@@ -190,6 +204,13 @@ void WorldImpl::RemoveOwnObject(ColliderSlot& s) {
   if (s.object && s.inWorld) dynamics.removeCollisionObject(s.object.get());
   s.inWorld = false;
   s.object.reset();
+  if (s.ownIndex >= 0) {
+    auto i = static_cast<size_t>(s.ownIndex);
+    ownObjects[i] = ownObjects.back();
+    ownObjects[i].slot->ownIndex = s.ownIndex;
+    ownObjects.pop_back();
+    s.ownIndex = -1;
+  }
 }
 
 void WorldImpl::PoseOf(ColliderSlot& s, Vec3& pos, Quat& rot) const {
@@ -278,9 +299,12 @@ void WorldImpl::PlaceOwnObject(ColliderSlot& s) {
   int flags = c->isTrigger() ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
   if (s.body) {
     flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-    o.setActivationState(DISABLE_DEACTIVATION);
+    o.forceActivationState(DISABLE_DEACTIVATION);
   } else {
     flags |= btCollisionObject::CF_STATIC_OBJECT;
+    // A solid one sleeps: the step neither refreshes its bounds nor tests it against bodies
+    // asleep. A trigger stays awake so that it notices a sleeping body it is put over.
+    o.forceActivationState(c->isTrigger() ? ACTIVE_TAG : ISLAND_SLEEPING);
   }
   o.setCollisionFlags(flags);
   Vec3 pos;
@@ -290,16 +314,30 @@ void WorldImpl::PlaceOwnObject(ColliderSlot& s) {
   o.setInterpolationWorldTransform(o.getWorldTransform());
   s.layer = c->gameObject().layer();
   s.version = c->transform().version();
+  if (s.ownIndex < 0) {
+    s.ownIndex = static_cast<int>(ownObjects.size());
+    ownObjects.push_back({&c->gameObject(), &s});
+  }
+  OwnEntry& e = ownObjects[static_cast<size_t>(s.ownIndex)];
+  e.version = s.version;
+  e.layer = s.layer;
   if (s.inWorld) dynamics.removeCollisionObject(&o);
   dynamics.addCollisionObject(&o, static_cast<int>(LayerBit(s.layer)),
                               static_cast<int>(world.CollisionMask(s.layer)));
   s.inWorld = true;
 }
 
-BodySlot* WorldImpl::FindOwnerBody(Collider* c) const {
-  for (Transform* t = &c->transform(); t; t = t->parent())
-    if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->slot_) return rb->slot_;
-  return nullptr;
+BodySlot* WorldImpl::FindOwnerBody(Collider* c) {
+  // Colliders resolve in serial order, so the many colliders of one object come one after
+  // another: the answer for the last object saves scanning its components again each time.
+  GameObject* start = &c->gameObject();
+  if (start == ownerMemoObject) return ownerMemoBody;
+  BodySlot* found = nullptr;
+  for (Transform* t = &c->transform(); t && !found; t = t->parent())
+    if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->slot_) found = rb->slot_;
+  ownerMemoObject = start;
+  ownerMemoBody = found;
+  return found;
 }
 
 void WorldImpl::ResolveOwner(ColliderSlot& s) {
@@ -565,6 +603,7 @@ void WorldImpl::Flush() {
             [](const ColliderSlot* a, const ColliderSlot* b) { return a->serial < b->serial; });
   // Resolving may queue more (a removed body's parts); loop until settled.
   while (!dirtyColliders.empty() || !dirtyBodies.empty()) {
+    ownerMemoObject = nullptr;
     std::vector<ColliderSlot*> cs;
     cs.swap(dirtyColliders);
     for (ColliderSlot* s : cs) {

@@ -3,6 +3,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -54,9 +55,19 @@ struct ColliderSlot {
   bool dirty = true;         // shape or ownership to be (re)built
   bool inWorld = false;
   bool queued = false;       // in the dirty list
+  int ownIndex = -1;         // index in WorldImpl::ownObjects while it has its own object
   Vec3 localPos{0.0f};       // relative to the body's object (parts), for the centre of mass
   Quat localRot{1, 0, 0, 0};
   float volume = 0.0f;
+};
+
+/// A collider with its own collision object, as the step polls it for moves and layer changes:
+/// kept in one flat array so that thousands of static colliders cost little to check.
+struct OwnEntry {
+  const GameObject* object = nullptr;
+  ColliderSlot* slot = nullptr;
+  uint32_t version = 0;  // transform version last taken
+  int layer = -1;
 };
 
 struct BodySlot {
@@ -71,6 +82,12 @@ struct BodySlot {
   std::vector<ColliderSlot*> parts;     // solid colliders, in child order
   std::vector<ColliderSlot*> triggers;  // trigger colliders riding on this body
   std::vector<WheelCollider*> wheels;
+  // Each wheel's share of the mass, kept with the wheel places (body space, x and z from the
+  // centre of mass) and the mass it was worked out for.
+  static constexpr int kMaxWheels = 16;
+  float sprungX[kMaxWheels] = {}, sprungZ[kMaxWheels] = {}, sprungShares[kMaxWheels] = {};
+  int sprungCount = -1;
+  float sprungMass = 0.0f;
   Vec3 com{0.0f};  // centre of mass in the object's local space
   uint32_t version = ~0u;
   int layer = -1;
@@ -131,6 +148,13 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
   int part = -1;
 };
 
+/// Broadphase pair filter: our layer group/mask both ways, and never two static objects (a
+/// city of static colliders would otherwise keep every touching pair of them in the pair
+/// cache and run the narrow phase on it each step).
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
 struct WorldImpl {
   explicit WorldImpl(PhysicsWorld& world);
   ~WorldImpl();
@@ -184,8 +208,10 @@ struct WorldImpl {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dynamics;
+  PairFilter pairFilter;
 
   std::vector<std::unique_ptr<ColliderSlot>> colliders;
+  std::vector<OwnEntry> ownObjects;
   std::vector<std::unique_ptr<BodySlot>> bodies;  // parents before children
   std::vector<WheelCollider*> wheels;
   std::vector<std::unique_ptr<JointSlot>> joints;
@@ -196,10 +222,15 @@ struct WorldImpl {
   bool wheelsDirty = false;
   bool bodiesUnsorted = false;
   bool pending = false;  // something waits for Flush
+  // FindOwnerBody's last answer; valid within one pass of Flush (no body joins or leaves then).
+  GameObject* ownerMemoObject = nullptr;
+  BodySlot* ownerMemoBody = nullptr;
   uint64_t nextSerial = 1;
 
   // contacts
   std::vector<PairRecord> pairs, prevPairs;
+  std::vector<PairRecord> foundPairs;  // this step's, before sorting and merging
+  std::vector<uint32_t> pairOrder;
   struct Event {
     int kind;  // 0 enter, 1 stay, 2 exit
     bool fromPrev;
@@ -224,16 +255,22 @@ struct WorldImpl {
   void SyncOut(float dt);
   void UpdateWheels(float dt);
   void CollectPairs();
+  /// The record of a touching collider pair among foundPairs[start..], added when new;
+  /// nullptr for pairs that report nothing. swap: c0 is the record's b side.
+  PairRecord* PairFor(ColliderSlot* c0, ColliderSlot* c1, size_t start, bool& swap);
   void Dispatch();
   void QueueCollider(ColliderSlot& s);
   void QueueBody(BodySlot& b);
-  BodySlot* FindOwnerBody(Collider* c) const;
+  BodySlot* FindOwnerBody(Collider* c);
   void PoseOf(ColliderSlot& s, Vec3& pos, Quat& rot) const;
 };
 
 /// Helpers shared by the world's .cpp files.
 Vec3 BodyPosition(const BodySlot& b);
 Quat BodyRotation(const BodySlot& b);
-bool Finite(Vec3 v);
+inline bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool Finite(Quat q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
 }  // namespace zn::detail

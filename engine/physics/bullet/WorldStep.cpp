@@ -25,6 +25,22 @@ ColliderSlot* SlotOf(const ObjectTag* t, int index) {
   return b->parts[static_cast<size_t>(index)];
 }
 
+bool AnyOn(const GameObject& o, unsigned bit) {
+  for (const auto& c : o.components())
+    if (c->callbacks() & bit) return true;
+  return false;
+}
+
+// Whether a component on the collider's object or its body's object takes these callbacks.
+bool Listened(const ColliderSlot& s, unsigned bit) {
+  const GameObject& own = s.collider->gameObject();
+  if (AnyOn(own, bit)) return true;
+  return s.body && &s.body->rb->gameObject() != &own && AnyOn(s.body->rb->gameObject(), bit);
+}
+
+// Whether a contact's part index picks the collider (a body with a compound shape).
+bool PartsByIndex(const ObjectTag* t) { return !t->own && t->body && t->body->compound; }
+
 bool KeyLess(const PairRecord& a, const PairRecord& b) {
   return a.keyA != b.keyA ? a.keyA < b.keyA : a.keyB < b.keyB;
 }
@@ -124,17 +140,19 @@ void WorldImpl::SyncIn(float dt) {
     rb->pendingTorque_ = Vec3(0.0f);
     b.preVelocity = ToVec(body.getLinearVelocity());
   }
-  // Static colliders and triggers with their own collision objects.
-  for (auto& cp : colliders) {
-    ColliderSlot& s = *cp;
-    if (!s.object) continue;
-    const Transform& t = s.collider->transform();
-    if (s.collider->gameObject().layer() != s.layer) {
-      PlaceOwnObject(s);
+  // Static colliders and triggers with their own collision objects. PlaceOwnObject keeps
+  // the entry where it is, so the index stays valid.
+  for (size_t i = 0; i < ownObjects.size(); ++i) {
+    OwnEntry& e = ownObjects[i];
+    if (e.object->layer() != e.layer) {
+      PlaceOwnObject(*e.slot);
       continue;
     }
-    if (t.version() == s.version) continue;
-    s.version = t.version();
+    uint32_t version = e.object->transform().version();
+    if (version == e.version) continue;
+    e.version = version;
+    ColliderSlot& s = *e.slot;
+    s.version = version;
     Vec3 pos;
     Quat rot;
     PoseOf(s, pos, rot);
@@ -167,9 +185,10 @@ void WorldImpl::SyncOut(float dt) {
     btVector3 ang = body.getAngularVelocity() * std::max(0.0f, 1.0f - rb->angularDrag() * dt);
     float w = ang.length();
     if (w > rb->maxAngularVelocity() && w > 0.0f) ang *= rb->maxAngularVelocity() / w;
-    Vec3 pos = BodyPosition(b);
-    Quat rot = BodyRotation(b);
-    if (!Finite(pos) || !IsFinite(rot) || !Finite(ToVec(lin)) || !Finite(ToVec(ang))) {
+    const btTransform& tr = body.getWorldTransform();
+    Quat rot = glm::normalize(ToQuat(tr.getRotation()));
+    Vec3 pos = ToVec(tr.getOrigin()) - rot * b.com;
+    if (!Finite(pos) || !Finite(rot) || !Finite(ToVec(lin)) || !Finite(ToVec(ang))) {
       LogError("physics: the simulation of " + rb->gameObject().name() +
                " went non-finite; put back at its last pose");
       pos = t.position();
@@ -205,7 +224,7 @@ void WorldImpl::Step(float dt) {
 
 void WorldImpl::CollectPairs() {
   std::swap(prevPairs, pairs);
-  pairs.clear();
+  foundPairs.clear();
   int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -214,34 +233,23 @@ void WorldImpl::CollectPairs() {
     auto* t0 = static_cast<const ObjectTag*>(m->getBody0()->getUserPointer());
     auto* t1 = static_cast<const ObjectTag*>(m->getBody1()->getUserPointer());
     if (!t0 || !t1) continue;
-    size_t start = pairs.size();
+    // The points of a manifold mostly share one collider pair: resolve it once per change of
+    // the part indices that matter (only compound bodies have parts by index).
+    const bool byIndex0 = PartsByIndex(t0), byIndex1 = PartsByIndex(t1);
+    const size_t start = foundPairs.size();
+    int last0 = -2, last1 = -2;
+    PairRecord* rec = nullptr;
+    bool swap = false;
     for (int k = 0; k < np; ++k) {
       const btManifoldPoint& p = m->getContactPoint(k);
       if (p.getDistance() > kTouch) continue;
-      ColliderSlot* c0 = SlotOf(t0, p.m_index0);
-      ColliderSlot* c1 = SlotOf(t1, p.m_index1);
-      if (!c0 || !c1 || c0 == c1) continue;
-      if (c0->body && c0->body == c1->body) continue;
-      bool trig0 = c0->collider->isTrigger(), trig1 = c1->collider->isTrigger();
-      if (trig0 && trig1) continue;
-      if (!c0->body && !c1->body) continue;
-      bool swap = c0->serial > c1->serial;
-      ColliderSlot* a = swap ? c1 : c0;
-      ColliderSlot* b = swap ? c0 : c1;
-      PairRecord* rec = nullptr;
-      for (size_t r = start; r < pairs.size(); ++r)
-        if (pairs[r].keyA == a->serial && pairs[r].keyB == b->serial) rec = &pairs[r];
-      if (!rec) {
-        pairs.emplace_back();
-        rec = &pairs.back();
-        rec->keyA = a->serial;
-        rec->keyB = b->serial;
-        rec->a = a->collider;
-        rec->b = b->collider;
-        rec->trigger = trig0 || trig1;
-        rec->velA = a->body ? a->body->preVelocity : Vec3(0.0f);
-        rec->velB = b->body ? b->body->preVelocity : Vec3(0.0f);
+      int i0 = byIndex0 ? p.m_index0 : -1, i1 = byIndex1 ? p.m_index1 : -1;
+      if (i0 != last0 || i1 != last1) {
+        last0 = i0;
+        last1 = i1;
+        rec = PairFor(SlotOf(t0, p.m_index0), SlotOf(t1, p.m_index1), start, swap);
       }
+      if (!rec) continue;
       Vec3 normal = ToVec(p.m_normalWorldOnB);  // from body 1 towards body 0
       if (swap) normal = -normal;
       rec->impulse += normal * p.getAppliedImpulse();
@@ -253,21 +261,49 @@ void WorldImpl::CollectPairs() {
       }
     }
   }
-  std::sort(pairs.begin(), pairs.end(), KeyLess);
-  // Merge the same pair found in several manifolds.
-  size_t w = 0;
-  for (size_t r = 0; r < pairs.size(); ++r) {
-    if (w > 0 && SameKey(pairs[w - 1], pairs[r])) {
-      PairRecord& dst = pairs[w - 1];
-      dst.impulse += pairs[r].impulse;
-      for (int k = 0; k < pairs[r].count && dst.count < Collision::kMaxContacts; ++k)
-        dst.points[dst.count++] = pairs[r].points[k];
+  // Stable order by key, the same pair from several manifolds merged into one record. The
+  // records are large: sort their indices, then copy each once.
+  pairOrder.clear();
+  for (uint32_t r = 0; r < foundPairs.size(); ++r) pairOrder.push_back(r);
+  std::sort(pairOrder.begin(), pairOrder.end(),
+            [this](uint32_t x, uint32_t y) { return KeyLess(foundPairs[x], foundPairs[y]); });
+  pairs.clear();
+  for (uint32_t r : pairOrder) {
+    const PairRecord& src = foundPairs[r];
+    if (!pairs.empty() && SameKey(pairs.back(), src)) {
+      PairRecord& dst = pairs.back();
+      dst.impulse += src.impulse;
+      for (int k = 0; k < src.count && dst.count < Collision::kMaxContacts; ++k)
+        dst.points[dst.count++] = src.points[k];
       continue;
     }
-    if (w != r) pairs[w] = pairs[r];
-    ++w;
+    pairs.push_back(src);
   }
-  pairs.resize(w);
+}
+
+PairRecord* WorldImpl::PairFor(ColliderSlot* c0, ColliderSlot* c1, size_t start, bool& swap) {
+  if (!c0 || !c1 || c0 == c1) return nullptr;
+  if (c0->body && c0->body == c1->body) return nullptr;
+  if (!c0->body && !c1->body) return nullptr;
+  bool trig0 = c0->collider->isTrigger(), trig1 = c1->collider->isTrigger();
+  if (trig0 && trig1) return nullptr;
+  // A pair nobody listens to is not recorded: a listener that turns up later sees it begin.
+  const unsigned bit = trig0 || trig1 ? kWantsTriggers : kWantsContacts;
+  if (!Listened(*c0, bit) && !Listened(*c1, bit)) return nullptr;
+  swap = c0->serial > c1->serial;
+  ColliderSlot* a = swap ? c1 : c0;
+  ColliderSlot* b = swap ? c0 : c1;
+  for (size_t r = start; r < foundPairs.size(); ++r)
+    if (foundPairs[r].keyA == a->serial && foundPairs[r].keyB == b->serial) return &foundPairs[r];
+  PairRecord& rec = foundPairs.emplace_back();
+  rec.keyA = a->serial;
+  rec.keyB = b->serial;
+  rec.a = a->collider;
+  rec.b = b->collider;
+  rec.trigger = trig0 || trig1;
+  rec.velA = a->body ? a->body->preVelocity : Vec3(0.0f);
+  rec.velB = b->body ? b->body->preVelocity : Vec3(0.0f);
+  return &rec;
 }
 
 namespace {
@@ -289,34 +325,49 @@ void FillCollision(const PairRecord& rec, bool sideA, Collision& c) {
   }
 }
 
+// Components on o whose class overrides a callback of `bit` (kWantsContacts, kWantsTriggers).
 template <class Fn>
-void ToObject(GameObject& o, Fn&& fn) {
+void ToObject(GameObject& o, unsigned bit, Fn&& fn) {
   const auto& comps = o.components();
   for (size_t i = 0; i < comps.size(); ++i) {
     Component* c = comps[i].get();
-    if (c->isActiveAndEnabled()) fn(*c);
+    if ((c->callbacks() & bit) && c->isActiveAndEnabled()) fn(*c);
   }
 }
 
-// Calls fn on the collider's object and, when different, on its body's object.
-template <class Fn>
-void ToReceivers(Collider& col, Fn&& fn) {
-  GameObject& own = col.gameObject();
-  ToObject(own, fn);
-  if (Rigidbody* rb = col.attachedRigidbody(); rb && &rb->gameObject() != &own)
-    ToObject(rb->gameObject(), fn);
+// The collider's object and, when different, its body's object.
+GameObject* BodyObjectOf(Collider& col) {
+  Rigidbody* rb = col.attachedRigidbody();
+  return rb && &rb->gameObject() != &col.gameObject() ? &rb->gameObject() : nullptr;
 }
 
 void Deliver(const PairRecord& rec, int kind) {
-  if (!rec.a || !rec.b) return;
+  const unsigned bit = rec.trigger ? kWantsTriggers : kWantsContacts;
+  Collider* a = rec.a.get();
+  Collider* b = rec.b.get();
+  bool called = false;
   for (int side = 0; side < 2; ++side) {
-    Collider* self = side == 0 ? rec.a.get() : rec.b.get();
-    Collider* other = side == 0 ? rec.b.get() : rec.a.get();
     // A handler may have disabled or removed either side since.
-    if (!self || !other || (!self->attachedRigidbody() && !other->attachedRigidbody())) continue;
+    if (called) {
+      a = rec.a.get();
+      b = rec.b.get();
+    }
+    Collider* self = side == 0 ? a : b;
+    Collider* other = side == 0 ? b : a;
+    if (!self || !other) return;
     if (!self->isActiveAndEnabled() && kind != 2) continue;
+    GameObject& own = self->gameObject();
+    GameObject* bodyObject = BodyObjectOf(*self);
+    // Most colliders have nobody listening: skip them before building anything.
+    if (!AnyOn(own, bit) && !(bodyObject && AnyOn(*bodyObject, bit))) continue;
+    if (!self->attachedRigidbody() && !other->attachedRigidbody()) continue;
+    called = true;
+    auto toReceivers = [&](auto&& fn) {
+      ToObject(own, bit, fn);
+      if (bodyObject) ToObject(*bodyObject, bit, fn);
+    };
     if (rec.trigger) {
-      ToReceivers(*self, [&](Component& c) {
+      toReceivers([&](Component& c) {
         if (kind == 0) c.OnTriggerEnter(*other);
         else if (kind == 1) c.OnTriggerStay(*other);
         else c.OnTriggerExit(*other);
@@ -324,7 +375,7 @@ void Deliver(const PairRecord& rec, int kind) {
     } else {
       Collision col;
       FillCollision(rec, side == 0, col);
-      ToReceivers(*self, [&](Component& c) {
+      toReceivers([&](Component& c) {
         if (kind == 0) c.OnContactEnter(col);
         else if (kind == 1) c.OnContactStay(col);
         else c.OnContactExit(col);
