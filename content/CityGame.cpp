@@ -6,6 +6,7 @@
 #include "character/StatesManager.h"
 #include "content/CityEffects.h"
 #include "content/CityHud.h"
+#include "content/city/CityGenerator.h"
 #include "content/city/CityScene.h"
 #include "core/Bot.h"
 #include "core/GameManager.h"
@@ -64,7 +65,10 @@ void RegisterPlayerTemplate(Scene& scene) {
 }
 
 void BuildCityGame(Scene& scene, const CityGameOptions& options) {
-  BuildCityScene(scene);
+  if (options.town)
+    BuildCity(scene, GenerateCity(scene.random().NextU32(), *options.town));
+  else
+    BuildCityScene(scene);
   RegisterPlayerTemplate(scene);
 
   scene.BeginBatch();

@@ -1,4 +1,7 @@
 #pragma once
+#include <optional>
+
+#include "content/city/CityParams.h"
 
 namespace zn {
 class Scene;
@@ -12,6 +15,8 @@ struct CityGameOptions {
   bool bot = false;
   /// Mouse and keyboard drive the player (desktop); otherwise the on-screen controls do.
   bool desktop = true;
+  /// A smaller city of these parameters, without navigation (tests); empty: the game's city.
+  std::optional<CityParams> town;
 };
 
 /// Builds the playable city: the generated city, the player, the managers, the camera rig

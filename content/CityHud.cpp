@@ -105,7 +105,7 @@ void BuildCityHud(Scene& scene, GameManager& gm, PlayerManager& pm, CameraHandle
   // On-foot controls.
   RectTransform* tps = Rect(scene, "TPS_UI", canvas, {0, 0}, {0, 0}, {0, 0});
   tps->SetStretch();
-  tps->gameObject().AddComponent<PanelGroup>()->blocksInput = false;
+  tps->gameObject().AddComponent<PanelGroup>();  // no graphic of its own: blocks nothing
   Transform* ui = &tps->transform();
   RectTransform* look = Rect(scene, "LookPad", ui, {1, 0}, {0, 0}, {0, 0});
   look->anchorMin = {0.5f, 0.0f};

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "character/StatesManager.h"
+#include "content/CityGame.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Scene.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/packages/UiInputStack.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/prefs/PrefsStore.h"
+
+namespace zn {
+namespace {
+
+// The playable city on a small town, on a 1280 × 720 screen, played by a script's fingers.
+struct CityRun {
+  std::unique_ptr<PrefsStore> prefs;
+  Scene scene{"city", 5};
+  UiInputStack stack;
+  std::unique_ptr<PhysicsWorld> physics;
+  std::unique_ptr<AnimationSystem> animation;
+  std::optional<ScriptedInput> script;
+  FrameLoop loop{1.0 / 60.0};
+  Zarnet::StatesManager* player = nullptr;
+
+  explicit CityRun(const std::string& text) {
+    auto dir = std::filesystem::temp_directory_path() / ("zarnet-citygame-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    prefs = std::make_unique<PrefsStore>((dir / "prefs.sqlite").string());
+    scene.SetService<PrefsStore>(prefs.get());
+    std::string error;
+    script = ScriptedInput::Parse(text, "script", error);
+    EXPECT_TRUE(script.has_value()) << error;
+    stack.Attach(scene);
+    stack.input().SetScript(&*script);
+    InputEvent size;
+    size.type = InputEvent::Type::WindowResized;
+    size.x = 1280;
+    size.y = 720;
+    stack.input().Queue(size);
+    physics = std::make_unique<PhysicsWorld>(scene);
+    animation = std::make_unique<AnimationSystem>(scene);
+    content::CityGameOptions options;
+    options.desktop = false;
+    content::CityParams town;
+    town.boundsMin = {-300.0f, -250.0f};
+    town.boundsMax = {300.0f, 250.0f};
+    options.town = town;
+    content::BuildCityGame(scene, options);
+    loop.SetScene(&scene);
+    GameObject* gg = scene.FindWithTag("GG");
+    player = gg ? gg->GetComponent<Zarnet::StatesManager>() : nullptr;
+  }
+  ~CityRun() { stack.Detach(scene); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) loop.RunFrame();
+  }
+};
+
+// A finger on the movement stick (bottom left of the screen) walks the player; one on the
+// run button while the stick is held sprints. Nothing over the stick may swallow the touch.
+TEST(CityGame, FingersOnTheOnScreenControlsWalkAndSprintThePlayer) {
+  CityRun idle("");
+  ASSERT_NE(idle.player, nullptr);
+  idle.Frames(5);
+  Vec3 idleStart = idle.player->transform().position();
+  idle.Frames(120);
+  EXPECT_LT(Distance(idle.player->transform().position(), idleStart), 0.2f) << "no input, no walk";
+
+  CityRun walk("10 drag 180 547 180 420 6 180\n"  // stick pushed up and held ~3 s
+               "100 hold Run 60\n");              // not a stick touch: the RUN button is a control
+  ASSERT_NE(walk.player, nullptr);
+  walk.Frames(5);
+  Vec3 start = walk.player->transform().position();
+  bool sprinted = false;
+  for (int i = 0; i < 150; ++i) {
+    walk.Frames(1);
+    sprinted = sprinted || walk.player->states.isRunning;
+  }
+  EXPECT_GT(Distance(walk.player->transform().position(), start), 6.0f) << "2.4 s at walking speed or more";
+  EXPECT_TRUE(sprinted);
+}
+
+}  // namespace
+}  // namespace zn
