@@ -152,14 +152,20 @@ int main(int argc, char** argv) {
   popt.offscreen = headlessShot;
   platform.Open(popt);
   auto renderer = std::make_unique<Renderer>(*scene);
-  if (platform.mode() != Platform::Mode::Headless) {
+  // A context that lacks something the renderer needs falls back a mode: window → offscreen →
+  // headless, one line each saying what was missing. A shader that does not build is our bug.
+  while (platform.mode() != Platform::Mode::Headless) {
     std::string gpuError;
     Renderer::GpuResult r = renderer->InitGpu(platform.glLoader(), platform.gles(), gpuError);
+    if (r == Renderer::GpuResult::Ok) break;
     if (r == Renderer::GpuResult::ShaderError) {
       std::fprintf(stderr, "zarnet: %s\n", gpuError.c_str());
       return 1;
     }
-    if (r == Renderer::GpuResult::Unsupported) LogWarning("no GPU rendering: " + gpuError + "; running headless");
+    const bool window = platform.mode() == Platform::Mode::Window;
+    LogWarning(std::string(window ? "no window rendering" : "no offscreen rendering") + ": " + gpuError + "; " +
+               (window ? "rendering offscreen" : "running headless"));
+    platform.FallBack();
   }
   renderer->SetPresentToWindow(platform.mode() == Platform::Mode::Window);
   bool f12 = false;
@@ -184,6 +190,7 @@ int main(int argc, char** argv) {
   AnimationSystem animation(*scene);
   entry->build(*scene);
   if (opt.bot) scene->CreateObject("Bot")->AddComponent<Zarnet::Bot>();
+  physics.SyncTransforms();  // the static world joins the physics while loading, not in frame 1
 
   // Without a window, or replaying a script, the game runs on the virtual clock (60 frames a
   // second, repeatable): a scripted run in a window ends in the same state as headless.

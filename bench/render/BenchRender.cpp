@@ -1,5 +1,10 @@
 // bench_render: a city-sized load (2,000 boxes, 300 capsule characters, 50 cars, 200
 // particles, sun shadows) drawn offscreen at 1280×720, instanced versus one draw per object.
+// Besides wall time per frame it reports CPU time: on a software GL the "GPU" is threads of
+// this process, so thread CPU time splits the frame into what the game thread spends issuing
+// it and what the whole process spends, and stays comparable when other jobs load the machine.
+#include <time.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -89,8 +94,16 @@ void BuildCity(Scene& scene) {
   scene.EndBatch();
 }
 
+double CpuMs(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 struct Run {
   double frameMsP50 = 0;
+  double submitCpuMsP50 = 0;   // game thread, issuing the frame (software GL shades vertices here)
+  double processCpuMsP50 = 0;  // every thread, including the rasteriser's
   int drawCalls = 0;
   int64_t triangles = 0;
   double allocsPerFrame = 0;
@@ -114,18 +127,25 @@ Run Measure(Platform* platform, bool batching, int warmup, int frames, int width
   loop.SetScene(&scene);
   for (int i = 0; i < warmup; ++i) loop.RunFrame();
   renderer.WaitForGpu();
-  std::vector<double> ms;
+  std::vector<double> ms, submit, process;
+  for (auto* v : {&ms, &submit, &process}) v->reserve(static_cast<size_t>(frames));
   uint64_t allocs = 0;
   for (int i = 0; i < frames; ++i) {
-    double t0 = bench::Now();
-    uint64_t a0 = AllocCounter::Count();
+    const double t0 = bench::Now(), p0 = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    const double s0 = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+    const uint64_t a0 = AllocCounter::Count();
     loop.RunFrame();
+    const double s1 = CpuMs(CLOCK_THREAD_CPUTIME_ID);
     renderer.WaitForGpu();
     allocs += AllocCounter::Count() - a0;
     ms.push_back((bench::Now() - t0) * 1000.0);
+    submit.push_back(s1 - s0);
+    process.push_back(CpuMs(CLOCK_PROCESS_CPUTIME_ID) - p0);
   }
   Run r;
   r.frameMsP50 = bench::Median(ms);
+  r.submitCpuMsP50 = bench::Median(submit);
+  r.processCpuMsP50 = bench::Median(process);
   r.drawCalls = renderer.drawCalls();
   r.triangles = renderer.triangles();
   r.allocsPerFrame = frames ? static_cast<double>(allocs) / frames : 0.0;
@@ -158,6 +178,10 @@ int main(int argc, char** argv) {
   bench::Report("frame_ms_batched_p50", batched.frameMsP50, "ms");
   bench::Report("frame_ms_one_per_object_p50", single.frameMsP50, "ms");
   bench::Report("batching_speedup", batched.frameMsP50 > 0 ? single.frameMsP50 / batched.frameMsP50 : 0.0, "x");
+  bench::Report("submit_cpu_ms_batched_p50", batched.submitCpuMsP50, "ms");
+  bench::Report("submit_cpu_ms_one_per_object_p50", single.submitCpuMsP50, "ms");
+  bench::Report("process_cpu_ms_batched_p50", batched.processCpuMsP50, "ms");
+  bench::Report("process_cpu_ms_one_per_object_p50", single.processCpuMsP50, "ms");
   bench::Report("allocs_per_frame_batched", batched.allocsPerFrame, "allocs");
   bench::Report("visibility_only_frame_ms_p50", headless.frameMsP50, "ms");
   return 0;

@@ -119,6 +119,7 @@ Platform::~Platform() {
 }
 
 Platform::Mode Platform::Open(const PlatformOptions& o) {
+  options_ = o;
   if (o.headless) return mode_ = Mode::Headless;
   fullscreen_ = o.fullscreen;
   if (!o.offscreen) {
@@ -131,6 +132,24 @@ Platform::Mode Platform::Open(const PlatformOptions& o) {
   if (missing.empty()) return mode_ = Mode::Offscreen;
   impl_->CloseOffscreen();
   LogWarning("no offscreen rendering: missing " + missing + "; running headless");
+  return mode_ = Mode::Headless;
+}
+
+Platform::Mode Platform::FallBack() {
+  switch (mode_) {
+    case Mode::Window: {
+      impl_->CloseWindow();
+      std::string missing = impl_->OpenOffscreen(options_, gles_);
+      if (missing.empty()) return mode_ = Mode::Offscreen;
+      impl_->CloseOffscreen();
+      LogWarning("no offscreen rendering: missing " + missing + "; running headless");
+      return mode_ = Mode::Headless;
+    }
+    case Mode::Offscreen: impl_->CloseOffscreen(); break;
+    case Mode::Headless: break;
+  }
+  impl_->width = std::max(options_.width, 1);
+  impl_->height = std::max(options_.height, 1);
   return mode_ = Mode::Headless;
 }
 

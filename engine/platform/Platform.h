@@ -35,6 +35,9 @@ class Platform : public SceneSystem {
 
   /// Opens the best of window, offscreen, headless that works. Call once.
   Mode Open(const PlatformOptions& options);
+  /// The current mode's GL cannot run the renderer (the caller has logged why): closes it and
+  /// opens the next mode down, window → offscreen → headless. Returns the new mode.
+  Mode FallBack();
   Mode mode() const { return mode_; }
   /// GL lookup for Renderer::InitGpu; nullptr headless.
   GlProcLoader glLoader() const;
@@ -66,6 +69,7 @@ class Platform : public SceneSystem {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::function<void(const InputEvent&)> sink_;
+  PlatformOptions options_;
   Mode mode_ = Mode::Headless;
   bool gles_ = false;
   bool quit_ = false;

@@ -1,6 +1,8 @@
 #include "engine/render/Mesh.h"
 
 #include <atomic>
+#include <cstring>
+#include <unordered_map>
 
 namespace zn {
 
@@ -12,6 +14,35 @@ uint64_t Mesh::NextId() {
 void Mesh::RecalculateBounds() {
   bounds = Bounds();
   for (const auto& v : vertices) bounds.Encapsulate(v.position);
+}
+
+void Mesh::Weld() {
+  static_assert(sizeof(Vertex) == 12 * sizeof(float), "vertices compare as plain bytes");
+  struct Hash {
+    size_t operator()(const Vertex& v) const {
+      uint32_t w[12];
+      std::memcpy(w, &v, sizeof w);
+      uint64_t h = 1469598103934665603ull;
+      for (uint32_t x : w) h = (h ^ x) * 1099511628211ull;
+      return static_cast<size_t>(h);
+    }
+  };
+  struct Same {
+    bool operator()(const Vertex& a, const Vertex& b) const { return std::memcmp(&a, &b, sizeof a) == 0; }
+  };
+  std::unordered_map<Vertex, uint32_t, Hash, Same> seen;
+  seen.reserve(vertices.size());
+  std::vector<Vertex> unique;
+  std::vector<uint32_t> remap(vertices.size());
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    auto [it, added] = seen.try_emplace(vertices[i], static_cast<uint32_t>(unique.size()));
+    if (added) unique.push_back(vertices[i]);
+    remap[i] = it->second;
+  }
+  if (unique.size() == vertices.size()) return;
+  for (uint32_t& i : indices) i = remap[i];
+  vertices = std::move(unique);
+  ++version;
 }
 
 void Mesh::Append(const Mesh& other, const Mat4& m, Vec4 tint) {

@@ -27,6 +27,9 @@ struct Mesh {
   const uint64_t id = NextId();
 
   void RecalculateBounds();
+  /// Merges vertices that are identical in every field (the corners a flat quad's two
+  /// triangles share), so each is shaded once. Triangles stay as they are.
+  void Weld();
   size_t triangleCount() const { return indices.size() / 3; }
   /// Appends another mesh moved by `m`, its colours multiplied by `tint` (static batching).
   void Append(const Mesh& other, const Mat4& m, Vec4 tint = Vec4(1.0f));

@@ -34,6 +34,7 @@ void QuadAround(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 centre, Vec4 color
 }
 
 MeshHandle Finish(MeshHandle m) {
+  m->Weld();
   m->RecalculateBounds();
   return m;
 }

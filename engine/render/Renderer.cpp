@@ -134,8 +134,10 @@ void Renderer::Collect(Scene& scene) {
       }
     }
   }
-  std::stable_sort(L.cameras.begin(), L.cameras.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // Insertion sort: stable, and unlike std::stable_sort it needs no scratch buffer per frame.
+  for (size_t i = 1; i < L.cameras.size(); ++i)
+    for (size_t j = i; j > 0 && L.cameras[j]->depth < L.cameras[j - 1]->depth; --j)
+      std::swap(L.cameras[j], L.cameras[j - 1]);
 }
 
 void Renderer::ComputeVisibility() {

@@ -50,6 +50,22 @@ TEST(PlatformOpen, WithoutADisplayFallsBackToOffscreenWithOneLineSayingWhy) {
   EXPECT_EQ(r.InitGpu(p.glLoader(), p.gles(), error), Renderer::GpuResult::Ok) << error;
 }
 
+TEST(PlatformOpen, FallingBackFromOffscreenLeavesHeadlessWithoutGl) {
+  Platform p;
+  PlatformOptions o;
+  o.offscreen = true;
+  o.width = 40;
+  o.height = 30;
+  ASSERT_EQ(p.Open(o), Platform::Mode::Offscreen);
+  EXPECT_EQ(p.FallBack(), Platform::Mode::Headless);
+  EXPECT_EQ(p.mode(), Platform::Mode::Headless);
+  EXPECT_EQ(p.glLoader(), nullptr);
+  EXPECT_EQ(p.width(), 40);
+  EXPECT_EQ(p.FallBack(), Platform::Mode::Headless) << "nothing below headless";
+  p.PumpEvents();
+  p.Present();
+}
+
 TEST(PlatformOpen, RendererRefusesAMissingGlLookupWithoutCrashing) {
   Scene scene;
   Renderer r(scene);

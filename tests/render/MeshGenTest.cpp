@@ -38,6 +38,7 @@ TEST_P(MeshGenTest, ClosedOutwardFlatAndSized) {
   EXPECT_NEAR(size.y, c.size.y, 1e-3f);
   EXPECT_NEAR(size.z, c.size.z, 1e-3f);
   EXPECT_GT(Volume(*m), 0.0f) << "winding makes faces point out";
+  EXPECT_LT(m->vertices.size(), m->indices.size()) << "corners shared within flat faces are stored once";
   for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
     const auto& a = m->vertices[m->indices[i]];
     const auto& b = m->vertices[m->indices[i + 1]];
@@ -75,6 +76,32 @@ TEST(MeshGen, ExtrusionOfAConcaveOutlineHasItsVolumeInEitherWinding) {
   }
   EXPECT_NEAR(Volume(*meshgen::Box(Vec3(2, 3, 4))), 24.0f, 1e-3f);
   EXPECT_EQ(meshgen::Extrude({{0, 0}, {1, 0}}, 1.0f)->triangleCount(), 0u) << "not an outline";
+}
+
+TEST(MeshGen, WeldMergesOnlyVerticesThatAreTheSameInEveryField) {
+  EXPECT_EQ(meshgen::Box(Vec3(1))->vertices.size(), 24u) << "four corners per face";
+  Mesh m;
+  const Vec3 n(0, 1, 0);
+  // Two triangles of one quad, each with its own three corners; one corner differs in colour.
+  m.vertices = {{{0, 0, 0}, n, {0, 0}}, {{0, 0, 1}, n, {0, 1}}, {{1, 0, 1}, n, {1, 1}},
+                {{0, 0, 0}, n, {0, 0}}, {{1, 0, 1}, n, {1, 1}}, {{1, 0, 0}, n, {1, 0}, {1, 0, 0, 1}}};
+  m.indices = {0, 1, 2, 3, 4, 5};
+  std::vector<Mesh::Vertex> corners;
+  for (uint32_t i : m.indices) corners.push_back(m.vertices[i]);
+  const uint32_t version = m.version;
+  m.Weld();
+  EXPECT_EQ(m.vertices.size(), 4u);
+  EXPECT_GT(m.version, version) << "the renderer must upload the new buffers";
+  ASSERT_EQ(m.indices.size(), corners.size());
+  for (size_t i = 0; i < corners.size(); ++i) {
+    EXPECT_EQ(m.vertices[m.indices[i]].position, corners[i].position);
+    EXPECT_EQ(m.vertices[m.indices[i]].color, corners[i].color);
+  }
+  m.vertices.push_back(m.vertices[m.indices[3]]);  // the shared corner again, another normal
+  m.vertices.back().normal = Vec3(0, 0, 1);
+  m.indices[3] = 4;
+  m.Weld();
+  EXPECT_EQ(m.vertices.size(), 5u) << "a different normal keeps a vertex apart";
 }
 
 TEST(MeshGen, AppendMovesAndTintsAndKeepsMirroredFacesOut) {

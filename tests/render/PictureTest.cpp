@@ -49,6 +49,33 @@ TEST_F(PictureTest, LitFacesFacingTheSunAreBrighterThanFacesAway) {
   EXPECT_GT(litSide.r, darkSide.r + 0.3f);
 }
 
+TEST_F(PictureTest, LampsLightWithinTheirRangeAndSpotsOnlyInsideTheirCone) {
+  Camera* cam = AddCamera(Vec3(0, 20, 0), Vec3(0, 0, 1));
+  cam->transform().SetRotation(Euler(90, 0, 0));  // straight down
+  renderer->settings().ambientColor = Vec3(0.0f);
+  AddBox(Vec3(0, -0.5f, 0), Vec3(30, 1, 30), Vec4(0.8f, 0.8f, 0.8f, 1), false);
+  auto lamp = [&](Vec3 pos, Vec3 euler, Light::Type type, float range) {
+    GameObject* o = scene->CreateObject("Lamp");
+    o->transform().SetPositionAndRotation(pos, Euler(euler));
+    auto* l = o->AddComponent<Light>();
+    l->type = type;
+    l->range = range;
+    l->spotAngle = 40.0f;
+    l->intensity = 2.0f;
+  };
+  lamp(Vec3(-6, 1, 0), Vec3(0), Light::Type::Point, 4.0f);
+  lamp(Vec3(6, 3, 0), Vec3(90, 0, 0), Light::Type::Spot, 8.0f);  // pointing down, 1.1 m wide at the floor
+  lamp(Vec3(0, 1, -60), Vec3(0), Light::Type::Point, 2.0f);       // out of sight, lights nothing here
+  Frames();
+  Image img = Shot();
+  auto floorAt = [&](float x, float z) { return Around(img, Vec2(cam->WorldToScreenPoint(Vec3(x, 0, z))), 1).r; };
+  EXPECT_GT(floorAt(-6, 0), 0.3f) << "under the point lamp";
+  EXPECT_LT(floorAt(-1, 0), 0.02f) << "beyond its range";
+  EXPECT_GT(floorAt(6, 0), 0.3f) << "under the spot";
+  EXPECT_LT(floorAt(8.5f, 0), 0.02f) << "in range but outside the cone";
+  EXPECT_LT(floorAt(0, 8), 0.02f) << "unlit floor stays dark";
+}
+
 struct FogCase {
   const char* name;
   RenderSettings::Fog mode;
@@ -136,6 +163,22 @@ TEST_F(PictureTest, SunShadowDarkensTheGroundBehindAWall) {
   Frames();
   Image off = Shot();
   EXPECT_NEAR(Around(off, Vec2(s.cam->WorldToScreenPoint(Vec3(0, 0, 1.5f)))).r, lit.r, 0.03f);
+}
+
+TEST_F(PictureTest, DoubleSidedSheetCastsEvenWhenItFacesTheSun) {
+  // A flat sheet 3 m up, face turned to the sun (which travels toward +Z at 45°): its shadow
+  // lands 3 m further along +Z, clear of the sheet as the top camera sees it.
+  ShadowScene s = BuildShadowScene(*this, *scene);
+  auto sheetMat = MakeMaterial(Vec4(0.2f, 0.2f, 0.8f, 1));
+  sheetMat->doubleSided = true;
+  GameObject* sheet = scene->CreateObject("Sheet");
+  sheet->transform().SetPosition(Vec3(-6.0f, 3.0f, -4.0f));
+  sheet->AddComponent<MeshRenderer>(meshgen::Plane(2.0f, 2.0f), sheetMat);
+  Frames();
+  Image img = Shot();
+  Vec3 shadowed = Around(img, Vec2(s.cam->WorldToScreenPoint(Vec3(-6.0f, 0, -1.0f))), 1);
+  Vec3 lit = Around(img, Vec2(s.cam->WorldToScreenPoint(Vec3(-6.0f, 0, 2.5f))), 1);
+  EXPECT_LT(shadowed.r, lit.r * 0.7f);
 }
 
 TEST_F(PictureTest, QualityLevelZeroHasNoShadows) {

@@ -1,5 +1,5 @@
-// One frame on the GPU: shadow map, then each camera (sky, opaque, transparent, sprites,
-// flares), then the UI overlay, then the copy to the window.
+// One frame on the GPU: shadow map, then each camera (opaque, sky behind them, transparent,
+// sprites, flares), then the UI overlay, then the copy to the window.
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +23,7 @@ void Renderer::Gpu::DrawFrame(Scene& scene, RenderLists& L, const RenderSettings
   drawCalls = 0;
   triangles = 0;
   batching_ = batching;
+  unflushed_ = 0;
   ++frame_;
   EnsureTarget(main_, width, height);
   FrontFace(GL_CW);  // left-handed: faces wound clockwise on screen face the camera
@@ -109,10 +110,11 @@ void Renderer::Gpu::DrawView(Scene& scene, RenderLists& L, CameraView& v, const 
     case Camera::Clear::DepthOnly: Clear(GL_DEPTH_BUFFER_BIT); break;
     case Camera::Clear::Nothing: break;
   }
-  if (cam.clear == Camera::Clear::Sky) DrawSky(v, s);
   Disable(GL_BLEND);
-  SetLitUniforms(L, v, s);
+  PrepareLitView(L, v, s);
   DrawMeshes(L, v, false, batching);
+  // The sky goes behind what is already there, so only uncovered pixels pay for it.
+  if (cam.clear == Camera::Clear::Sky) DrawSky(v, s);
   Enable(GL_BLEND);
   BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   DepthMask(GL_FALSE);
@@ -124,16 +126,33 @@ void Renderer::Gpu::DrawView(Scene& scene, RenderLists& L, CameraView& v, const 
   Disable(GL_SCISSOR_TEST);
 }
 
+void Renderer::Gpu::FogTerms(const RenderSettings& s, Vec2& linear, Vec2& expo) {
+  linear = Vec2(0.0f, 1.0f);
+  expo = Vec2(0.0f);
+  switch (s.fog) {
+    case RenderSettings::Fog::None: break;
+    case RenderSettings::Fog::Linear: {
+      const float range = std::max(s.fogEnd - s.fogStart, 0.001f);
+      linear = Vec2(-1.0f / range, s.fogEnd / range);
+      break;
+    }
+    case RenderSettings::Fog::Exponential: expo = Vec2(s.fogDensity, 0.0f); break;
+    case RenderSettings::Fog::ExponentialSquared: expo = Vec2(s.fogDensity, 1.0f); break;
+  }
+}
+
 void Renderer::Gpu::SetFog(const GlProgram& p, const RenderSettings& s, Vec3 camPos) {
+  Vec2 linear, expo;
+  FogTerms(s, linear, expo);
   Uniform3f(p.Loc("uCamPos"), camPos.x, camPos.y, camPos.z);
-  Uniform4f(p.Loc("uFog"), static_cast<float>(s.fog), s.fogStart, s.fogEnd, s.fogDensity);
+  Uniform2f(p.Loc("uFogLinear"), linear.x, linear.y);
+  Uniform2f(p.Loc("uFogExp"), expo.x, expo.y);
   Uniform3f(p.Loc("uFogColor"), s.fogColor.r, s.fogColor.g, s.fogColor.b);
 }
 
 void Renderer::Gpu::DrawSky(const CameraView& v, const RenderSettings& s) {
-  Disable(GL_DEPTH_TEST);
   Disable(GL_CULL_FACE);
-  DepthMask(GL_FALSE);
+  DepthMask(GL_FALSE);  // drawn at the far plane: passes only where the depth is still clear
   sky_.Use();
   Mat4 inv = glm::inverse(v.viewProj);
   UniformMatrix4fv(sky_.Loc("uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
@@ -152,117 +171,8 @@ void Renderer::Gpu::DrawSky(const CameraView& v, const RenderSettings& s) {
   DrawArrays(GL_TRIANGLES, 0, 3);
   ++drawCalls;
   ++triangles;
-  Enable(GL_DEPTH_TEST);
   Enable(GL_CULL_FACE);
   DepthMask(GL_TRUE);
-}
-
-void Renderer::Gpu::SetLitUniforms(const RenderLists& L, const CameraView& v, const RenderSettings& s) {
-  lit_.Use();
-  UniformMatrix4fv(lit_.Loc("uViewProj"), 1, GL_FALSE, &v.viewProj[0][0]);
-  UniformMatrix4fv(lit_.Loc("uLightViewProj"), 1, GL_FALSE, &sun_.lightViewProj[0][0]);
-  Uniform1f(lit_.Loc("uShadowNormalOffset"), sun_.texelWorld * 1.5f);
-  Uniform1f(lit_.Loc("uShadowTexel"), shadowRes_ > 0 ? 0.5f / static_cast<float>(shadowRes_) : 0.0f);
-  Uniform3f(lit_.Loc("uSunDir"), sun_.dir.x, sun_.dir.y, sun_.dir.z);
-  Uniform3f(lit_.Loc("uSunColor"), sun_.color.r, sun_.color.g, sun_.color.b);
-  Uniform3f(lit_.Loc("uAmbient"), s.ambientColor.r, s.ambientColor.g, s.ambientColor.b);
-  Uniform1f(lit_.Loc("uShadowStrength"), sun_.strength);
-  Uniform1i(lit_.Loc("uTex"), 0);
-  Uniform1i(lit_.Loc("uShadowMap"), 1);
-  SetFog(lit_, s, v.position);
-  ActiveTexture(GL_TEXTURE1);
-  BindTexture(GL_TEXTURE_2D, shadowTex_);
-  ActiveTexture(GL_TEXTURE0);
-
-  // The lamps nearest the camera.
-  const Light* lamps[shaders::kMaxLamps];
-  float dist[shaders::kMaxLamps];
-  int n = 0;
-  for (const Light* l : L.lights) {
-    if (l->type == Light::Type::Directional || l->intensity <= 0.0f) continue;
-    if (!(l->cullingMask & v.camera->cullingMask)) continue;
-    float d = glm::length(l->transform().position() - v.position) - l->range;
-    int at = n < shaders::kMaxLamps ? n++ : shaders::kMaxLamps;
-    while (at > 0 && dist[at - 1] > d) {
-      if (at < shaders::kMaxLamps) {
-        lamps[at] = lamps[at - 1];
-        dist[at] = dist[at - 1];
-      }
-      --at;
-    }
-    if (at < shaders::kMaxLamps) {
-      lamps[at] = l;
-      dist[at] = d;
-    }
-  }
-  Vec4 pos[shaders::kMaxLamps], col[shaders::kMaxLamps], dir[shaders::kMaxLamps];
-  for (int i = 0; i < n; ++i) {
-    const Light* l = lamps[i];
-    Vec3 p = l->transform().position(), f = l->transform().forward(), c = l->color * l->intensity;
-    float half = Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
-    bool spot = l->type == Light::Type::Spot;
-    pos[i] = Vec4(p, std::max(l->range, 0.01f));
-    col[i] = Vec4(c, spot ? std::cos(half) : -2.0f);
-    dir[i] = Vec4(f, spot ? std::cos(half * 0.75f) : 1.0f);
-  }
-  Uniform1i(lit_.Loc("uLampCount"), n);
-  if (n) {
-    Uniform4fv(lit_.Loc("uLampPos"), n, &pos[0][0]);
-    Uniform4fv(lit_.Loc("uLampColor"), n, &col[0][0]);
-    Uniform4fv(lit_.Loc("uLampDir"), n, &dir[0][0]);
-  }
-}
-
-void Renderer::Gpu::DrawMeshes(RenderLists& L, CameraView& v, bool transparent, bool batching) {
-  items_.clear();
-  for (uint32_t i : v.meshes) {
-    const MeshRenderer* m = L.meshes[i];
-    bool t = m->material && m->material->transparent;
-    if (t != transparent) continue;
-    float d = transparent ? glm::length(m->worldBounds().center() - v.position) : 0.0f;
-    items_.push_back({m->mesh->id, m->material.get(), m->receiveShadows, i, d});
-  }
-  if (items_.empty()) return;
-  if (transparent) {
-    std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
-  } else {
-    std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
-      if (a.meshId != b.meshId) return a.meshId < b.meshId;
-      if (a.material != b.material) return a.material < b.material;
-      if (a.receiveShadows != b.receiveShadows) return a.receiveShadows < b.receiveShadows;
-      return a.index < b.index;
-    });
-  }
-  instances_.clear();
-  for (const DrawItem& it : items_) instances_.push_back({L.meshMatrices[it.index], L.meshes[it.index]->color()});
-  UploadInstances();
-  lit_.Use();
-  const GLint locUnlit = lit_.Loc("uUnlit"), locTex = lit_.Loc("uHasTex"), locEm = lit_.Loc("uEmissive"),
-              locShadow = lit_.Loc("uShadowOn");
-  const bool group = batching && !transparent;
-  for (size_t i = 0; i < items_.size();) {
-    size_t j = i + 1;
-    if (group)
-      while (j < items_.size() && items_[j].meshId == items_[i].meshId && items_[j].material == items_[i].material &&
-             items_[j].receiveShadows == items_[i].receiveShadows)
-        ++j;
-    const MeshRenderer* r = L.meshes[items_[i].index];
-    const Material* mat = items_[i].material;
-    Uniform1i(locUnlit, mat && mat->unlit ? 1 : 0);
-    Uniform1i(locTex, mat && mat->texture ? 1 : 0);
-    Vec3 em = mat ? mat->emissive : Vec3(0.0f);
-    Uniform3f(locEm, em.r, em.g, em.b);
-    Uniform1i(locShadow, sun_.shadows && items_[i].receiveShadows ? 1 : 0);
-    BindTexture(GL_TEXTURE_2D, GetTexture(mat ? mat->texture : nullptr));
-    if (mat && mat->doubleSided) Disable(GL_CULL_FACE);
-    GpuMesh* g = GetMesh(r->mesh);
-    BindInstances(*g, i);
-    DrawElementsInstanced(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
-    ++drawCalls;
-    triangles += static_cast<int64_t>(g->count / 3) * static_cast<int64_t>(j - i);
-    if (mat && mat->doubleSided) Enable(GL_CULL_FACE);
-    i = j;
-  }
 }
 
 void Renderer::Gpu::DrawOverlay(Scene& scene, int width, int height) {

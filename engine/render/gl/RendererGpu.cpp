@@ -61,10 +61,11 @@ Renderer::GpuResult Renderer::Gpu::Init(GlProcLoader loader, bool gles, std::str
   }
   const std::string header = gles ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
                                   : "#version 330 core\n";
-  if (!lit_.Build("lit", header, shaders::kLitVertex, shaders::kLitFragment, error) ||
+  if (!lit_.Build(header, error) ||
       !depth_.Build("depth", header, shaders::kDepthVertex, shaders::kDepthFragment, error) ||
       !sky_.Build("sky", header, shaders::kSkyVertex, shaders::kSkyFragment, error) ||
-      !sprite_.Build("sprite", header, shaders::kSpriteVertex, shaders::kSpriteFragment, error) ||
+      !sprite_.Build("sprite", header + shaders::kFogFunction, shaders::kSpriteVertex, shaders::kSpriteFragment,
+                     error) ||
       !overlay_.Build("overlay", header, shaders::kOverlayVertex, shaders::kOverlayFragment, error))
     return GpuResult::ShaderError;
 
@@ -127,10 +128,19 @@ Renderer::GpuResult Renderer::Gpu::Init(GlProcLoader loader, bool gles, std::str
   TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   shadowRes_ = 1;
   textScratch_.resize(64 * 1024);
+  // Room for a few thousand sprites and particles, so a busy frame does not grow the stream.
+  spriteVerts_.reserve(6 * 4096);
+  spriteBatches_.reserve(256);
   if (GLenum e = GetError(); e != GL_NO_ERROR) {
     error = "OpenGL error " + std::to_string(e) + " while setting up the renderer";
     return GpuResult::Unsupported;
   }
+  // A software rasteriser (Mesa's llvmpipe) shades vertices on this thread and rasterises on
+  // worker threads only once a batch is flushed: flushing the opaque pass in slices lets the two
+  // overlap. Tile-based phone GPUs would pay for a mid-frame flush, so only software GL does it.
+  const auto* rendererName = reinterpret_cast<const char*>(GetString(GL_RENDERER));
+  if (rendererName && (std::strstr(rendererName, "llvmpipe") || std::strstr(rendererName, "softpipe")))
+    flushTriangles_ = 15000;
   ready_ = true;
   return GpuResult::Ok;
 }
@@ -276,7 +286,7 @@ void Renderer::Gpu::ShadowPass(const RenderLists& L, const CameraView& mainView,
   sun_.lightViewProj = lightProj * lightView;
   sun_.texelWorld = texel;
 
-  // Casters inside the light box, grouped by mesh.
+  // Casters inside the light box, grouped by mesh; double-sided ones apart (drawn unculled).
   items_.clear();
   Bounds box;
   box.min = Vec3(-radius, -radius, -depthRange);
@@ -286,11 +296,14 @@ void Renderer::Gpu::ShadowPass(const RenderLists& L, const CameraView& mainView,
     if (!m->castShadows || (m->material && m->material->transparent)) continue;
     Bounds lb = m->worldBounds().Transformed(lightView);
     if (lb.max.x < box.min.x || lb.min.x > box.max.x || lb.max.y < box.min.y || lb.min.y > box.max.y) continue;
-    items_.push_back({m->mesh->id, nullptr, false, i, 0.0f});
+    const bool twoSided = m->material && m->material->doubleSided;
+    items_.push_back({m->mesh->id, nullptr, i, 0.0f, false, twoSided});
   }
   std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.twoSided != b.twoSided) return a.twoSided < b.twoSided;
     return a.meshId != b.meshId ? a.meshId < b.meshId : a.index < b.index;
   });
+  GroupItems(batching_);
   instances_.clear();
   for (const DrawItem& it : items_) instances_.push_back({L.meshMatrices[it.index], Vec4(1.0f)});
   UploadInstances();
@@ -300,22 +313,23 @@ void Renderer::Gpu::ShadowPass(const RenderLists& L, const CameraView& mainView,
   Disable(GL_SCISSOR_TEST);
   DepthMask(GL_TRUE);
   Clear(GL_DEPTH_BUFFER_BIT);
-  Disable(GL_CULL_FACE);  // thin walls and planes cast from both sides
-  Enable(GL_POLYGON_OFFSET_FILL);
-  PolygonOffset(2.0f, 4.0f);
+  // Only faces turned away from the sun go in: lit faces then never compare against their own
+  // depth, so no depth bias is needed (a bias would let light leak where a wall meets the
+  // ground), and ground and roofs facing the sun cost nothing here.
+  Enable(GL_CULL_FACE);
+  CullFace(GL_FRONT);
   depth_.Use();
   UniformMatrix4fv(depth_.Loc("uLightViewProj"), 1, GL_FALSE, &sun_.lightViewProj[0][0]);
-  for (size_t i = 0; i < items_.size();) {
-    size_t j = i + 1;
-    if (batching_) while (j < items_.size() && items_[j].meshId == items_[i].meshId) ++j;
-    GpuMesh* g = GetMesh(L.meshes[items_[i].index]->mesh);
-    BindInstances(*g, i);
-    DrawElementsInstanced(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
+  for (const DrawGroup& grp : groups_) {
+    const DrawItem& first = items_[grp.first];
+    if (first.twoSided) Disable(GL_CULL_FACE);  // sorted last, so it stays off
+    GpuMesh* g = GetMesh(L.meshes[first.index]->mesh);
+    BindInstances(*g, grp.first);
+    DrawElementsInstanced(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(grp.count));
     ++drawCalls;
-    triangles += static_cast<int64_t>(g->count / 3) * static_cast<int64_t>(j - i);
-    i = j;
+    triangles += static_cast<int64_t>(g->count / 3) * static_cast<int64_t>(grp.count);
   }
-  Disable(GL_POLYGON_OFFSET_FILL);
+  CullFace(GL_BACK);
   Enable(GL_CULL_FACE);
 }
 

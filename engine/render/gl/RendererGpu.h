@@ -12,6 +12,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlApi.h"
 #include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/LitShader.h"
+#include "engine/render/gl/Shaders.h"
 
 namespace zn {
 
@@ -67,10 +69,16 @@ struct Renderer::Gpu {
   };
   struct DrawItem {
     uint64_t meshId;
-    const Material* material;
+    const Material* material;  // nullptr in the shadow pass
+    uint32_t index;            // into lists.meshes
+    float distance;            // squared, camera to bounds centre: draw order
     bool receiveShadows;
-    uint32_t index;  // into lists.meshes
-    float distance;  // transparent sorting
+    bool twoSided;             // shadow pass: cast from both faces
+  };
+  // A run of items_ drawn by one call (one item when not batching).
+  struct DrawGroup {
+    uint32_t first, count;
+    float distance;  // of its nearest item
   };
   struct Sun {
     bool present = false, shadows = false;
@@ -86,24 +94,43 @@ struct Renderer::Gpu {
   GLuint GetTexture(const Image* image);
   void BindInstances(GpuMesh& m, size_t firstInstance);
   void UploadInstances();
+  void GroupItems(bool batching);
   void FindSun(const RenderLists& L, const RenderSettings& s);
   void ShadowPass(const RenderLists& L, const CameraView& mainView, const RenderSettings& s);
   void DrawView(Scene& scene, RenderLists& L, CameraView& v, const RenderSettings& s, bool batching);
   void DrawSky(const CameraView& v, const RenderSettings& s);
-  void SetLitUniforms(const RenderLists& L, const CameraView& v, const RenderSettings& s);
+  void PrepareLitView(const RenderLists& L, const CameraView& v, const RenderSettings& s);
+  gl::LitShader::Variant& UseLit(const gl::LitShader::Key& key);
   void DrawMeshes(RenderLists& L, CameraView& v, bool transparent, bool batching);
   void DrawSprites(RenderLists& L, CameraView& v, const RenderSettings& s);
   void DrawFlares(const RenderLists& L, const CameraView& v, const RenderSettings& s);
   void DrawOverlay(Scene& scene, int width, int height);
   void ReadTarget(const Target& t, Image& out);
   void SetFog(const gl::GlProgram& p, const RenderSettings& s, Vec3 camPos);
+  /// Uniforms of the shaders' FogFactor for the scene's fog mode.
+  static void FogTerms(const RenderSettings& s, Vec2& linear, Vec2& expo);
   void AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec4 color, const Image* image, bool additive,
                Vec2 uvMin = Vec2(0), Vec2 uvMax = Vec2(1));
 
+  int flushTriangles_ = 0;  // software GL: flush the opaque pass after this many triangles (0: never)
+  int64_t unflushed_ = 0;   // triangles drawn since the last flush
   bool ready_ = false;  // set up fully; only then are there GL objects to delete
   bool gles_ = false;
   bool batching_ = true;
-  gl::GlProgram lit_, depth_, sky_, sprite_, overlay_;
+  // What every lit variant needs for the current view, uploaded to a variant on its first use.
+  struct LitView {
+    Mat4 viewProj{1.0f};
+    Vec3 camPos{0.0f}, fogColor{0.0f}, ambient{0.0f};
+    Vec2 fogLinear{0.0f, 1.0f}, fogExp{0.0f};
+    int lampCount = 0;
+    Vec4 lampPos[gl::shaders::kMaxLamps], lampColor[gl::shaders::kMaxLamps], lampDir[gl::shaders::kMaxLamps];
+  };
+
+  gl::LitShader lit_;
+  gl::GlProgram depth_, sky_, sprite_, overlay_;
+  LitView litView_;
+  uint64_t litViewStamp_ = 0;
+  gl::LitShader::Variant* currentLit_ = nullptr;
   GLuint emptyVao_ = 0, instanceVbo_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
   GLuint overlayVao_ = 0, overlayVbo_ = 0, overlayIbo_ = 0;
   GLuint white_ = 0, shadowTex_ = 0, shadowFbo_ = 0;
@@ -115,6 +142,7 @@ struct Renderer::Gpu {
   std::unordered_map<const Image*, GpuTexture> textures_;
   std::vector<Instance> instances_;
   std::vector<DrawItem> items_;
+  std::vector<DrawGroup> groups_;
   std::vector<SpriteVertex> spriteVerts_;
   std::vector<SpriteBatch> spriteBatches_;
   std::vector<OverlayVertex> overlayVerts_;

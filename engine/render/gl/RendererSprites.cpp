@@ -177,7 +177,8 @@ void Renderer::Gpu::DrawFlares(const RenderLists& L, const CameraView& v, const 
   sprite_.Use();
   UniformMatrix4fv(sprite_.Loc("uViewProj"), 1, GL_FALSE, &v.viewProj[0][0]);
   Uniform1i(sprite_.Loc("uTex"), 0);
-  Uniform4f(sprite_.Loc("uFog"), 0.0f, 0.0f, 1.0f, 0.0f);
+  Uniform2f(sprite_.Loc("uFogLinear"), 0.0f, 1.0f);  // flares sit in front of any fog
+  Uniform2f(sprite_.Loc("uFogExp"), 0.0f, 0.0f);
   Uniform1i(sprite_.Loc("uAdditive"), 1);
   BindVertexArray(spriteVao_);
   BindBuffer(GL_ARRAY_BUFFER, spriteVbo_);

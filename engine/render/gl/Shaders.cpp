@@ -2,6 +2,18 @@
 
 namespace zn::gl::shaders {
 
+// Fog as one branch-free formula: linear (a·d + b, clamped) times exponential
+// (exp(−k·(squared ? k : 1)), k = density·d); the unused part is set to 1 by its uniforms.
+const char* const kFogFunction = R"(
+uniform vec2 uFogLinear;
+uniform vec2 uFogExp;
+float FogFactor(float d) {
+  float k = uFogExp.x * d;
+  return clamp(uFogLinear.x * d + uFogLinear.y, 0.0, 1.0) * exp(-k * mix(1.0, k, uFogExp.y));
+}
+)";
+
+// Variants by define: UNLIT, TEXTURED, SHADOWS, LAMP_SLOTS (0, 2, 4 or 8).
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -13,96 +25,109 @@ layout(location = 6) in vec4 iM2;
 layout(location = 7) in vec4 iM3;
 layout(location = 8) in vec4 iColor;
 uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec4 vColor;
+#ifndef UNLIT
+out vec3 vNormal;
+#endif
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
+#ifdef SHADOWS
 uniform mat4 uLightViewProj;
 uniform float uShadowNormalOffset;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vShadow;
+out vec3 vShadow;
+#endif
 void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 w = m * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vColor = aColor * iColor;
+#ifndef UNLIT
   // For position·rotation·scale matrices the inverse transpose is M · S⁻², far cheaper.
   vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
   vNormal = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
-  vWorld = w.xyz;
+#endif
+#ifdef TEXTURED
   vUv = aUv;
-  vColor = aColor * iColor;
-  vShadow = uLightViewProj * vec4(w.xyz + vNormal * uShadowNormalOffset, 1.0);
+#endif
+#ifdef SHADOWS
+  // The sun's projection is orthographic: w stays 1.
+  vShadow = (uLightViewProj * vec4(w.xyz + vNormal * uShadowNormalOffset, 1.0)).xyz;
+#endif
   gl_Position = uViewProj * w;
 }
 )";
 
 const char* const kLitFragment = R"(
 in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
 in vec4 vColor;
-in vec4 vShadow;
+#ifndef UNLIT
+in vec3 vNormal;
+#endif
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTex;
+#endif
 layout(location = 0) out vec4 oColor;
 uniform vec3 uCamPos;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uEmissive;
-uniform int uUnlit;
-uniform int uHasTex;
-uniform int uShadowOn;
+uniform vec3 uFogColor;
+#ifdef SHADOWS
+in vec3 vShadow;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
-uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
-uniform vec4 uFog;
-uniform vec3 uFogColor;
-uniform int uLampCount;
-uniform vec4 uLampPos[8];
-uniform vec4 uLampColor[8];
-uniform vec4 uLampDir[8];
-
-float FogFactor(float d) {
-  if (uFog.x < 0.5) return 1.0;
-  if (uFog.x < 1.5) return clamp((uFog.z - d) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0);
-  if (uFog.x < 2.5) return exp(-uFog.w * d);
-  float k = uFog.w * d;
-  return exp(-k * k);
-}
 
 float Shadow() {
-  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  vec3 p = vShadow * 0.5 + 0.5;
   float t = uShadowTexel;
   float s = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), p.z));
   s += texture(uShadowMap, vec3(p.xy + vec2(t, -t), p.z));
   s += texture(uShadowMap, vec3(p.xy + vec2(-t, t), p.z));
   s += texture(uShadowMap, vec3(p.xy + vec2(t, t), p.z));
-  return s * 0.25;
+  // Outside the map nothing is known to block the sun.
+  bool outside = any(lessThanEqual(p.xy, vec2(0.0))) || any(greaterThanEqual(p.xy, vec2(1.0))) || p.z >= 1.0;
+  return outside ? 1.0 : s * 0.25;
 }
+#endif
+#if LAMP_SLOTS > 0
+// Unused slots have zero colour; a point lamp's cone test is set to pass everywhere.
+uniform vec4 uLampPos[LAMP_SLOTS];
+uniform vec4 uLampColor[LAMP_SLOTS];
+uniform vec4 uLampDir[LAMP_SLOTS];
+#endif
 
 void main() {
   vec4 base = vColor;
-  if (uHasTex == 1) base *= texture(uTex, vUv);
-  vec3 color;
-  if (uUnlit == 1) {
-    color = base.rgb;
-  } else {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float lit = max(dot(n, -uSunDir), 0.0);
-    if (uShadowOn == 1 && lit > 0.0) lit *= 1.0 - uShadowStrength * (1.0 - Shadow());
-    vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uSunColor * lit;
-    for (int i = 0; i < 8; ++i) {
-      if (i >= uLampCount) break;
-      vec3 toLamp = uLampPos[i].xyz - vWorld;
-      float d = length(toLamp);
-      vec3 l = toLamp / max(d, 0.0001);
-      float att = clamp(1.0 - d / uLampPos[i].w, 0.0, 1.0);
-      att *= att;
-      if (uLampColor[i].w > -1.5) att *= smoothstep(uLampColor[i].w, uLampDir[i].w, dot(-l, uLampDir[i].xyz));
-      light += uLampColor[i].rgb * att * max(dot(n, l), 0.0);
-    }
-    color = base.rgb * light;
+#ifdef TEXTURED
+  base *= texture(uTex, vUv);
+#endif
+#ifdef UNLIT
+  vec3 color = base.rgb;
+#else
+  vec3 n = normalize(vNormal);
+  n = gl_FrontFacing ? n : -n;
+  float lit = max(dot(n, -uSunDir), 0.0);
+#ifdef SHADOWS
+  lit *= 1.0 - uShadowStrength * (1.0 - Shadow());
+#endif
+  vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uSunColor * lit;
+#if LAMP_SLOTS > 0
+  for (int i = 0; i < LAMP_SLOTS; ++i) {
+    vec3 toLamp = uLampPos[i].xyz - vWorld;
+    float d = length(toLamp);
+    vec3 l = toLamp / max(d, 0.0001);
+    float att = clamp(1.0 - d / uLampPos[i].w, 0.0, 1.0);
+    att *= att * smoothstep(uLampColor[i].w, uLampDir[i].w, dot(-l, uLampDir[i].xyz));
+    light += uLampColor[i].rgb * (att * max(dot(n, l), 0.0));
   }
+#endif
+  vec3 color = base.rgb * light;
+#endif
   color += uEmissive;
   color = mix(uFogColor, color, FogFactor(length(vWorld - uCamPos)));
   oColor = vec4(color, base.a);
@@ -122,23 +147,23 @@ void main() {
 )";
 
 const char* const kDepthFragment = R"(
-layout(location = 0) out vec4 oColor;
-void main() { oColor = vec4(1.0); }
+void main() {}
 )";
 
 const char* const kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
+  // The far-plane point is a linear function of screen position, so it interpolates exactly.
+  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(
-in vec2 vNdc;
+in vec4 vFar;
 layout(location = 0) out vec4 oColor;
-uniform mat4 uInvViewProj;
 uniform vec3 uCamPos;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
@@ -150,8 +175,7 @@ uniform float uSunDisc;
 uniform float uFogOn;
 uniform vec3 uFogColor;
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uCamPos);
+  vec3 dir = normalize(vFar.xyz / vFar.w - uCamPos);
   float t = dir.y;
   vec3 c = t >= 0.0 ? mix(uHorizon, uTop, pow(t, 0.6)) : mix(uHorizon, uGround, pow(-t, 0.35));
   float s = max(dot(dir, -uSunDir), 0.0);
@@ -185,16 +209,8 @@ in vec4 vColor;
 layout(location = 0) out vec4 oColor;
 uniform sampler2D uTex;
 uniform vec3 uCamPos;
-uniform vec4 uFog;
 uniform vec3 uFogColor;
 uniform int uAdditive;
-float FogFactor(float d) {
-  if (uFog.x < 0.5) return 1.0;
-  if (uFog.x < 1.5) return clamp((uFog.z - d) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0);
-  if (uFog.x < 2.5) return exp(-uFog.w * d);
-  float k = uFog.w * d;
-  return exp(-k * k);
-}
 void main() {
   vec4 c = vColor * texture(uTex, vUv);
   float f = FogFactor(length(vWorld - uCamPos));

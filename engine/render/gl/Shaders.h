@@ -4,6 +4,8 @@
 
 namespace zn::gl::shaders {
 
+/// FogFactor(distance) and its uniforms; prepended to programs that fog.
+extern const char* const kFogFunction;
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
 extern const char* const kDepthVertex;
