@@ -14,12 +14,12 @@ namespace zn::content {
 const std::vector<SceneEntry>& SceneTable() {
   // One line per scene; the first one is what starts without --scene.
   static const std::vector<SceneEntry> table = {
+      {"city", BuildCityGameScene},
       {"render", BuildRenderTestScene},
       {"loop", BuildLoopTestScene},
       {"nav", BuildNavTestScene},
       {"ui", BuildUiTestScene},
       {"anim", BuildAnimTestScene},
-      {"city", BuildCityGameScene},
       {"citymap", BuildCityScene},
       {"track", BuildTrackTestScene},
   };
