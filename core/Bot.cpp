@@ -123,7 +123,13 @@ void Bot::Publish() {
   c.SetHeld(ids_[kRun], S::kScript, sprint_);
   c.SetHeld(ids_[kCrouch], S::kScript, crouchPulse_);
   crouchPulse_ = false;  // a press, not a hold
-  c.SetAxis(ids_[kLookX], S::kScript, look_ > 1.0f ? 0.12f : (look_ < -1.0f ? -0.12f : 0.0f));
+  // Glances when planned; otherwise the view swings round behind the way the bot walks.
+  float lookX = look_ > 1.0f ? 0.12f : (look_ < -1.0f ? -0.12f : 0.0f);
+  if (lookX == 0.0f && p && glm::length(move) > 0.1f) {
+    float offAxis = std::atan2(move.x, move.y) * zn::kRad2Deg;  // degrees right of the view
+    if (std::fabs(offAxis) > 10.0f) lookX = zn::Clamp(offAxis / 45.0f, -1.0f, 1.0f) * 0.12f;
+  }
+  c.SetAxis(ids_[kLookX], S::kScript, lookX);
   look_ = zn::MoveTowards(look_, 0.0f, 60.0f * time().deltaTime);
   c.SetAxis(ids_[kLookY], S::kScript, 0.0f);
 }
