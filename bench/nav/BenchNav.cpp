@@ -1,5 +1,6 @@
-// Navigation figures on the game's city: its navigation mesh built from the city scene's
-// colliders, baked and loaded, path queries and a crowd (a small walled town in --quick).
+// Navigation figures on the game's city (the one a run with the default seed plays in): its
+// navigation mesh built from the city scene's colliders, baked and loaded, the content build's
+// bake loaded, path queries and a crowd (a small walled town in --quick).
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -7,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "bench/BenchUtil.h"
 #include "content/city/CityGenerator.h"
 #include "content/city/CityNav.h"
+#include "content/city/CityNavBakes.h"
 #include "content/city/CityScene.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/FrameLoop.h"
@@ -45,16 +48,14 @@ int main(int argc, char** argv) {
   const BenchArgs args = ParseBenchArgs(argc, argv);
   const int agents = args.quick ? 20 : 200;
   Random rng(11);
-  content::CityParams params;
-  if (args.quick) {
-    params.boundsMin = {-700.0f, -600.0f};
-    params.boundsMax = {700.0f, 450.0f};
-  }
-  const content::CityLayout layout = content::GenerateCity(20261223, params);
-
-  Scene scene("bench_nav", 5);
+  Scene scene("bench_nav", app::Options{}.seed);
   PhysicsWorld physics(scene);
-  content::BuildCity(scene, layout);
+  content::CityParams town;
+  town.boundsMin = {-700.0f, -600.0f};
+  town.boundsMax = {700.0f, 450.0f};
+  content::BuildCity(scene, args.quick ? content::GenerateCity(20261223, town)
+                                       : content::GenerateSceneCity(scene));
+  const content::CityLayout& layout = *scene.Service<content::CityLayout>();
 
   // What the city scene does at load: gather its colliders, build every tile on two workers.
   double t0 = Now();
@@ -94,8 +95,24 @@ int main(int argc, char** argv) {
     if (!mesh.BuildOrLoad(again, content::CityNavSettings(), path)) return 1;
     starts.push_back(Now() - t0);
   }
-  std::filesystem::remove(path);
   Report("nav_city_start_from_bake", Median(starts), "s");
+  // The content build's bake of the default city (not of the --quick town), where the game
+  // finds it beside this program's folder: gather the colliders, hash them, load the bake.
+  const std::string shipped = content::ShippedCityNavPath(content::RunningProgramPath());
+  std::vector<double> shippedStarts;
+  for (int i = 0; i < (args.quick ? 0 : 5); ++i) {
+    t0 = Now();
+    const NavBuildInput again = content::GatherCityNavInput(scene, layout);
+    const NavMesh::BakeResult r =
+        mesh.LoadBake(again, HashNavSource(again, content::CityNavSettings()), shipped);
+    if (r != NavMesh::BakeResult::Loaded) break;
+    shippedStarts.push_back(Now() - t0);
+  }
+  if (!args.quick) Report("nav_content_bake_found", shippedStarts.empty() ? 0.0 : 1.0, "");
+  if (!shippedStarts.empty())
+    Report("nav_city_start_from_content_bake", Median(shippedStarts), "s");
+  if (!mesh.valid() && !mesh.BuildOrLoad(input, content::CityNavSettings(), path)) return 1;
+  std::filesystem::remove(path);
 
   // The triangulation (what a character reads once for the mesh's bounds), and points drawn
   // in those bounds snapped to the mesh within 1% of their diagonal.
@@ -126,6 +143,7 @@ int main(int argc, char** argv) {
   NavPath p;
   p.corners.reserve(256);
   double lengths = 0.0;
+  int partial = 0;
   const int pathQueries = args.quick ? 20 : 1000;
   while (static_cast<int>(paths.size()) < pathQueries) {
     Vec3 a, b;
@@ -133,7 +151,7 @@ int main(int argc, char** argv) {
       return 1;
     t0 = Now();
     const double c0 = ThreadCpu();
-    mesh.CalculatePath(a, b, p, kNavWalkableMask);
+    partial += mesh.CalculatePath(a, b, p, kNavWalkableMask) == NavPathStatus::Partial ? 1 : 0;
     pathCpu.push_back((ThreadCpu() - c0) * 1e6);
     paths.push_back((Now() - t0) * 1e6);
     lengths += p.Length();
@@ -142,6 +160,8 @@ int main(int argc, char** argv) {
   Report("nav_path_query_p99", PercentileOf(paths, 0.99), "us");
   Report("nav_path_query_cpu_p50", Median(pathCpu), "us");
   Report("nav_path_mean_length", lengths / pathQueries, "m");
+  // Ends that cannot reach each other (an island) or a search out of nodes.
+  Report("nav_path_partial", 100.0 * partial / pathQueries, "%");
   // Paths of the length the game walks (a chase, a wander inside a spawn area): ends at most
   // 300 m apart.
   std::vector<double> near;

@@ -1,12 +1,9 @@
 #include "content/city/CityNav.h"
 
-#include <filesystem>
-
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavColliderInput.h"
 #include "engine/nav/NavSurface.h"
-#include "engine/prefs/PrefsStore.h"
 
 namespace zn::content {
 namespace {
@@ -38,28 +35,39 @@ NavBuildInput GatherCityNavInput(const Scene& scene, const CityLayout& city) {
 
 NavBuildSettings CityNavSettings() {
   // Half-metre cells, a third of the work of the default ones, are fine enough for streets,
-  // sidewalks and the gaps between buildings; tiles of 64 m.
+  // sidewalks and the gaps between buildings; tiles of 64 m. Edges along kerbs and blocks may
+  // run 40 m: a fifth fewer polygons than with 12 m, so searches expand fewer of them.
   NavBuildSettings s;
   s.cellSize = 0.5f;
   s.tileSizeCells = 128;
+  s.edgeMaxLength = 40.0f;
   s.detailSampleDistance = 3.0f;
   return s;
 }
 
-std::string CityNavBakePath(const Scene& scene) {
-  const PrefsStore* prefs = scene.Service<PrefsStore>();
-  if (!prefs || prefs->path().empty()) return {};
-  // Named after the preferences file, so that runs with stores of their own keep apart.
-  const std::filesystem::path p(prefs->path());
-  return (p.parent_path() / (p.stem().string() + "-city-nav.bin")).string();
-}
-
-NavSurface* AddCityNavigation(Scene& scene, const CityLayout& city, const std::string& bakePath,
+NavSurface* AddCityNavigation(Scene& scene, const CityLayout& city, const CityNavBakes& bakes,
                               int threads, const NavMesh::Progress& progress) {
   const NavBuildInput input = GatherCityNavInput(scene, city);
+  const NavBuildSettings settings = CityNavSettings();
   GameObject* host = scene.CreateObject("Navigation");
   auto* surface = host->AddComponent<NavSurface>(kCityCrowdCapacity);
-  if (!surface->mesh().BuildOrLoad(input, CityNavSettings(), bakePath, threads, progress))
+  NavMesh& mesh = surface->mesh();
+  if (!bakes.shipped.empty()) {
+    const std::string& path = bakes.shipped;
+    switch (mesh.LoadBake(input, HashNavSource(input, settings), path)) {
+      case NavMesh::BakeResult::Loaded:
+        if (progress) progress(1.0f);
+        return surface;
+      case NavMesh::BakeResult::Missing:
+        LogInfo("city: no navigation mesh from the content build at " + path);
+        break;
+      case NavMesh::BakeResult::OtherSource:
+        LogInfo("city: navigation mesh " + path + " is of another city or older geometry");
+        break;
+      case NavMesh::BakeResult::Unreadable: break;  // Load said why
+    }
+  }
+  if (!mesh.BuildOrLoad(input, settings, bakes.profile, threads, progress))
     LogError("city: navigation mesh build failed");
   return surface;
 }

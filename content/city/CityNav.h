@@ -2,6 +2,7 @@
 #include <string>
 
 #include "content/city/CityLayout.h"
+#include "content/city/CityNavBakes.h"
 #include "engine/nav/NavBuildInput.h"
 #include "engine/nav/NavBuildSettings.h"
 #include "engine/nav/NavMesh.h"
@@ -22,16 +23,14 @@ NavBuildInput GatherCityNavInput(const Scene& scene, const CityLayout& city);
 /// How the city's mesh is voxelised (the game's pedestrians and zombies).
 NavBuildSettings CityNavSettings();
 
-/// Where the city's baked navigation mesh is kept: "<stem>-city-nav.bin" beside the scene's
-/// preferences file "<stem>.<ext>" (the per-user data folder); empty without a PrefsStore.
-std::string CityNavBakePath(const Scene& scene);
-
 /// Gives a built city scene its navigation: a "Navigation" object with a NavSurface (the
-/// scene's NavMesh and NavCrowd). The mesh is loaded from `bakePath` when that holds one baked
-/// from this city's colliders, otherwise built from GatherCityNavInput on `threads` workers
-/// and baked there (empty path: built, not baked). `progress` (0..1) is called on this thread.
-/// A failed build is logged and leaves the mesh empty (agents then report they are off it).
-NavSurface* AddCityNavigation(Scene& scene, const CityLayout& city, const std::string& bakePath,
+/// scene's NavMesh and NavCrowd). The mesh is the first of `bakes` that was baked from this
+/// city's colliders and settings; otherwise it is built from GatherCityNavInput on `threads`
+/// workers and baked to `bakes.profile` (if any). A shipped bake that is missing, unreadable
+/// or of other geometry costs one log line, never more. `progress` (0..1) is called on this
+/// thread. A failed build is logged and leaves the mesh empty (agents then report they are
+/// off it).
+NavSurface* AddCityNavigation(Scene& scene, const CityLayout& city, const CityNavBakes& bakes,
                               int threads = 2, const NavMesh::Progress& progress = {});
 
 }  // namespace zn::content

@@ -6,6 +6,7 @@
 #include "content/city/CityComponents.h"
 #include "content/city/CityGenerator.h"
 #include "content/city/CityNav.h"
+#include "content/city/CityNavBakes.h"
 #include "content/city/CityTiles.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -126,12 +127,14 @@ CityBuildStats BuildCity(Scene& scene, CityLayout layout) {
   return stats;
 }
 
+CityLayout GenerateSceneCity(Scene& scene) { return GenerateCity(scene.random().NextU32()); }
+
 void BuildCityScene(Scene& scene) {
-  // The city follows the run's seed through the scene's generator.
-  BuildCity(scene, GenerateCity(scene.random().NextU32()));
-  // Navigation from the colliders just made, or baked from them by an earlier run.
+  BuildCity(scene, GenerateSceneCity(scene));
+  // Navigation from the colliders just made, or baked from them by the content build or an
+  // earlier run.
   if (const CityLayout* city = scene.Service<CityLayout>())
-    AddCityNavigation(scene, *city, CityNavBakePath(scene));
+    AddCityNavigation(scene, *city, CityNavBakes::For(scene));
 }
 
 }  // namespace zn::content

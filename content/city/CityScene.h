@@ -22,6 +22,10 @@ struct CityBuildStats {
 /// camera at the player spawn looking along the street.
 void BuildCityScene(Scene& scene);
 
+/// The city BuildCityScene builds in a scene: generated from the next draw of the scene's
+/// generator (the first, in a fresh scene), so the run's seed decides it.
+CityLayout GenerateSceneCity(Scene& scene);
+
 /// Instantiates a given layout into the scene (geometry, colliders, markers, look, camera).
 /// The layout becomes the scene's CityLayout service.
 CityBuildStats BuildCity(Scene& scene, CityLayout layout);

@@ -224,9 +224,10 @@ bool NavCrowd::PlanLeg(NavAgent& a) {
   const dtQueryFilter* filter = impl_->crowd->getFilter(ag->params.queryFilterType);
   dtPolyRef endRef = a.endRef_;
   float endPt[3] = {a.endPoint_.x, a.endPoint_.y, a.endPoint_.z};
+  const dtQueryFilter search = NavMeshImpl::SearchFilter(*filter, ag->npos, endPt);
   int n = 0;
   const dtStatus st = m.query->findPath(ag->corridor.getFirstPoly(), endRef, ag->npos, endPt,
-                                        filter, m.polys.data(), &n, kNavMaxPathPolys);
+                                        &search, m.polys.data(), &n, kNavMaxPathPolys);
   const bool ranOut = dtStatusDetail(st, DT_OUT_OF_NODES) || dtStatusDetail(st, DT_BUFFER_TOO_SMALL);
   if (dtStatusSucceed(st) && n > 0 && m.polys[static_cast<size_t>(n - 1)] != endRef && !ranOut) {
     float clamped[3];

@@ -94,8 +94,9 @@ NavPathStatus NavMesh::CalculatePath(Vec3 from, Vec3 to, NavPath& path, int area
   m.query->findNearestPoly(&from.x, kPathSnap, &filter, &startRef, startPt);
   m.query->findNearestPoly(&to.x, kPathSnap, &filter, &endRef, endPt);
   if (!startRef || !endRef) return path.status;
+  const dtQueryFilter search = NavMeshImpl::SearchFilter(filter, startPt, endPt);
   int n = 0;
-  const dtStatus st = m.query->findPath(startRef, endRef, startPt, endPt, &filter, m.polys.data(),
+  const dtStatus st = m.query->findPath(startRef, endRef, startPt, endPt, &search, m.polys.data(),
                                         &n, kNavMaxPathPolys);
   if (dtStatusFailed(st) || n == 0) return path.status;
   bool partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || m.polys[static_cast<size_t>(n - 1)] != endRef;

@@ -43,6 +43,13 @@ class NavMesh {
   /// Replaces this mesh with a baked file. False (and logged, mesh left empty) for a missing,
   /// truncated or corrupt file. The loaded mesh has no input: tile rebuilds need Rebuild().
   bool Load(const std::string& path);
+  /// What LoadBake found at a path.
+  enum class BakeResult { Loaded, Missing, Unreadable, OtherSource };
+  /// Loads the baked file at `path` only when its sourceHash is `source` (HashNavSource of
+  /// `input` and the settings), keeping `input` for tile rebuilds. Otherwise the mesh is left
+  /// empty: Missing (no file, nothing logged), Unreadable (truncated or corrupt, logged by
+  /// Load) or OtherSource (baked from other geometry or settings; its tiles are not read).
+  BakeResult LoadBake(const NavBuildInput& input, uint64_t source, const std::string& path);
   /// Loads the baked file at `path` when it was baked from this very input and settings
   /// (keeping the input for tile rebuilds); otherwise builds as Build() and bakes the result
   /// to `path` for next time (a write failure is logged, the mesh is kept). An empty path
@@ -66,7 +73,9 @@ class NavMesh {
   bool SamplePosition(Vec3 source, NavHit& hit, float maxDistance,
                       int areaMask = kNavAllAreas) const;
   /// Path from `from` to `to` (each snapped to the mesh within a few metres). Fills `path`
-  /// and returns its status; corners beyond 256 are dropped (status Partial).
+  /// and returns its status; corners beyond 256 are dropped (status Partial). The shortest
+  /// path for ends up to 300 m apart; beyond, a near-shortest one found much faster (a few
+  /// percent longer, at most 1.67 times).
   NavPathStatus CalculatePath(Vec3 from, Vec3 to, NavPath& path,
                               int areaMask = kNavAllAreas) const;
   /// A random mesh point (each polygon chosen by area) on an area in `areaMask`; false when

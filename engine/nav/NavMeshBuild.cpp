@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
-#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -97,17 +96,15 @@ bool NavMesh::Build(const NavBuildInput& input, const NavBuildSettings& settings
 
 bool NavMesh::BuildOrLoad(const NavBuildInput& input, const NavBuildSettings& settings,
                           const std::string& path, int threads, const Progress& progress) {
-  const uint64_t source = HashNavSource(input, settings);
-  std::error_code ec;
-  if (!path.empty() && std::filesystem::exists(path, ec) && Load(path)) {
-    NavMeshImpl& m = *impl_;
-    if (m.source == source) {
-      m.input = std::make_unique<NavBuildInput>(input);
-      m.IndexInput();
+  switch (LoadBake(input, HashNavSource(input, settings), path)) {
+    case BakeResult::Loaded:
       if (progress) progress(1.0f);
       return true;
-    }
-    LogInfo("navigation mesh " + path + " was baked from other geometry: rebuilding");
+    case BakeResult::OtherSource:
+      LogInfo("navigation mesh " + path + " was baked from other geometry: rebuilding");
+      break;
+    case BakeResult::Missing:
+    case BakeResult::Unreadable: break;
   }
   if (!Build(input, settings, threads, progress)) return false;
   if (!path.empty()) Save(path);

@@ -107,58 +107,98 @@ bool NavMesh::Save(const std::string& path) const {
   return true;
 }
 
-bool NavMesh::Load(const std::string& path) {
-  NavMeshImpl& m = *impl_;
+namespace {
+
+enum class ReadResult { Ok, OtherSource, Failed };
+
+// No tiles and no kept input.
+void Empty(NavMeshImpl& m) {
   m.Clear();
   m.input.reset();
   m.tileTris.clear();
   m.tileVolumes.clear();
   m.triAreas.clear();
+}
+
+// Reads a baked file into `m`. With `expect`, a file baked from another source stops after the
+// header (nothing logged, its tiles never read).
+ReadResult ReadBake(NavMeshImpl& m, const std::string& path, const uint64_t* expect) {
+  Empty(m);
+  auto fail = [&](const char* why) {
+    Fail(m, path, why);
+    return ReadResult::Failed;
+  };
   std::ifstream f(path, std::ios::binary | std::ios::ate);
-  if (!f) return Fail(m, path, "cannot open");
+  if (!f) return fail("cannot open");
   const std::streamoff fileSize = f.tellg();
-  if (fileSize < 0) return Fail(m, path, "cannot read");
-  std::vector<unsigned char> bytes(static_cast<size_t>(fileSize));
-  f.seekg(0);
-  if (!f.read(reinterpret_cast<char*>(bytes.data()), fileSize)) return Fail(m, path, "cannot read");
+  if (fileSize < 0) return fail("cannot read");
   FileHeader h;
-  if (bytes.size() < sizeof(h)) return Fail(m, path, "truncated");
-  std::memcpy(&h, bytes.data(), sizeof(h));
+  if (static_cast<size_t>(fileSize) < sizeof(h)) return fail("truncated");
+  f.seekg(0);
+  if (!f.read(reinterpret_cast<char*>(&h), sizeof(h))) return fail("cannot read");
   if (std::memcmp(h.magic, kMagic, 4) != 0 || h.version != kVersion)
-    return Fail(m, path, "not a navigation mesh of this version");
-  const unsigned char* body = bytes.data() + sizeof(h);
-  const size_t bodySize = bytes.size() - sizeof(h);
-  if (Fnv1a(body, bodySize) != h.checksum) return Fail(m, path, "checksum mismatch");
+    return fail("not a navigation mesh of this version");
+  if (expect && h.source != *expect) return ReadResult::OtherSource;
+  const size_t bodySize = static_cast<size_t>(fileSize) - sizeof(h);
+  std::vector<unsigned char> bytes(bodySize);
+  if (!f.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bodySize)))
+    return fail("cannot read");
+  const unsigned char* body = bytes.data();
+  if (Fnv1a(body, bodySize) != h.checksum) return fail("checksum mismatch");
   m.settings = h.settings;
   if (!(m.settings.cellSize > 0.0f) || m.settings.tileSizeCells <= 0 ||
       !m.InitGrid({h.origin[0], h.origin[1], h.origin[2]}, h.tilesX, h.tilesZ))
-    return Fail(m, path, "bad tile grid");
+    return fail("bad tile grid");
   m.minY = h.minY;
   m.maxY = h.maxY;
   m.source = h.source;
   size_t at = 0;
   for (uint32_t i = 0; i < h.tileCount; ++i) {
     TileRecord r;
-    if (bodySize - at < sizeof(r)) return Fail(m, path, "truncated tile");
+    if (bodySize - at < sizeof(r)) return fail("truncated tile");
     std::memcpy(&r, body + at, sizeof(r));
     at += sizeof(r);
     if (r.size < static_cast<int32_t>(sizeof(dtMeshHeader)) ||
         static_cast<size_t>(r.size) > bodySize - at || r.x < 0 || r.z < 0 || r.x >= m.tilesX ||
         r.z >= m.tilesZ)
-      return Fail(m, path, "bad tile record");
+      return fail("bad tile record");
     dtMeshHeader th;
     std::memcpy(&th, body + at, sizeof(th));
     if (th.magic != DT_NAVMESH_MAGIC || th.version != DT_NAVMESH_VERSION || th.x != r.x ||
         th.y != r.z || th.layer != 0 || th.polyCount > m.maxPolysPerTile ||
         TileDataSize(th) < 0 || TileDataSize(th) > r.size)
-      return Fail(m, path, "bad tile data");
+      return fail("bad tile data");
     auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<size_t>(r.size), DT_ALLOC_PERM));
     std::memcpy(data, body + at, static_cast<size_t>(r.size));
     at += static_cast<size_t>(r.size);
-    if (!m.AddTileData(r.x, r.z, data, r.size)) return Fail(m, path, "tile refused");
+    if (!m.AddTileData(r.x, r.z, data, r.size)) return fail("tile refused");
   }
-  if (at != bodySize) return Fail(m, path, "trailing bytes");
-  return true;
+  if (at != bodySize) return fail("trailing bytes");
+  return ReadResult::Ok;
+}
+
+}  // namespace
+
+bool NavMesh::Load(const std::string& path) {
+  return ReadBake(*impl_, path, nullptr) == ReadResult::Ok;
+}
+
+NavMesh::BakeResult NavMesh::LoadBake(const NavBuildInput& input, uint64_t source,
+                                      const std::string& path) {
+  NavMeshImpl& m = *impl_;
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+    Empty(m);
+    return BakeResult::Missing;
+  }
+  switch (ReadBake(m, path, &source)) {
+    case ReadResult::Failed: return BakeResult::Unreadable;
+    case ReadResult::OtherSource: return BakeResult::OtherSource;
+    case ReadResult::Ok: break;
+  }
+  m.input = std::make_unique<NavBuildInput>(input);
+  m.IndexInput();
+  return BakeResult::Loaded;
 }
 
 }  // namespace zn

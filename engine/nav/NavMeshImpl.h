@@ -1,5 +1,6 @@
 #pragma once
-// Internal to engine/nav: the Detour objects behind NavMesh. Never include outside this folder.
+// Internal to engine/nav: the Detour objects behind NavMesh. Never include outside this folder
+// (and its tests, which compare with Detour itself).
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
@@ -57,6 +58,10 @@ struct NavMeshImpl {
   void Clear();
   /// Filter passing only polygons whose area bit is in mask.
   static dtQueryFilter Filter(int areaMask);
+  /// The filter a path search from `start` to `end` runs with: `filter` itself up to 300 m
+  /// apart (shortest paths), beyond that with every step cost scaled to 0.6 (see the .cpp).
+  static dtQueryFilter SearchFilter(const dtQueryFilter& filter, const float* start,
+                                    const float* end);
   /// Recast area per triangle and the triangle and volume lists per tile, from `input`.
   void IndexInput();
   /// Builds and installs one tile from the kept input. False when Recast failed.
