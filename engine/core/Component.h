@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,10 @@ class Component : public Tracked {
   bool isActiveAndEnabled() const;
   /// CallbackBits of the callbacks this component's class overrides.
   unsigned callbacks() const { return callbacks_; }
+  /// A tag a module gives its own component classes, so a system that scans every component
+  /// each frame finds them without a cast per component (0: untagged; the renderer's tags
+  /// are in engine/render/Renderable.h).
+  uint8_t systemTag() const { return systemTag_; }
 
   // --- callbacks (all optional) ---
   /// Once, when the object is (or first becomes) active after the component was added.
@@ -91,6 +96,10 @@ class Component : public Tracked {
   bool Invoke(std::string_view name, const Arg& arg = {});
   bool HasOperation(std::string_view name) const;
 
+ protected:
+  /// Called once by a tagged class's constructor.
+  void SetSystemTag(uint8_t tag) { systemTag_ = tag; }
+
  private:
   friend class GameObject;
   friend class Scene;
@@ -102,6 +111,7 @@ class Component : public Tracked {
   bool created_ = false;
   bool started_ = false;
   bool enableNotified_ = false;  // OnEnable delivered and OnDisable not yet
+  uint8_t systemTag_ = 0;
   bool removed_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/render/Renderable.h"
 #include "engine/core/Math.h"
 #include "engine/render/Ray.h"
 
@@ -14,6 +15,7 @@ struct RenderTexture;
 /// Screen points are pixels of its target (window or texture) with the origin top-left.
 class Camera : public Component {
  public:
+  Camera() { SetSystemTag(kTagCamera); }
   enum class Clear { Sky, SolidColor, DepthOnly, Nothing };
 
   /// Vertical field of view in degrees (1–179).

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Math.h"
 #include "engine/core/Component.h"
+#include "engine/render/Renderable.h"
 
 namespace zn {
 
@@ -9,6 +10,7 @@ namespace zn {
 /// RenderSettings::lensFlareBrightness.
 class LensFlare : public Component {
  public:
+  LensFlare() { SetSystemTag(kTagLensFlare); }
   float brightness = 1.0f;
   Vec3 color{1.0f, 0.95f, 0.85f};
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/render/Renderable.h"
 #include "engine/core/Math.h"
 
 namespace zn {
@@ -8,6 +9,7 @@ namespace zn {
 /// first enabled directional light with shadows is the sun and casts the shadow map.
 class Light : public Component {
  public:
+  Light() { SetSystemTag(kTagLight); }
   enum class Type { Directional, Point, Spot };
   Type type = Type::Point;
   Vec3 color{1.0f};

@@ -9,6 +9,7 @@ namespace zn {
 /// A polyline drawn as a camera-facing ribbon (aiming arcs, debug lines).
 class LineRenderer : public Renderable {
  public:
+  LineRenderer() : Renderable(kTagLineRenderer) {}
   /// Points; world space, or local to the object when useWorldSpace is false.
   std::vector<Vec3> positions;
   bool useWorldSpace = true;

@@ -11,8 +11,9 @@ namespace zn {
 /// material are drawn together in one instanced call.
 class MeshRenderer : public Renderable {
  public:
-  MeshRenderer() = default;
-  MeshRenderer(MeshHandle m, MaterialHandle mat) : mesh(std::move(m)), material(std::move(mat)) {}
+  MeshRenderer() : Renderable(kTagMeshRenderer) {}
+  MeshRenderer(MeshHandle m, MaterialHandle mat)
+      : Renderable(kTagMeshRenderer), mesh(std::move(m)), material(std::move(mat)) {}
 
   MeshHandle mesh;
   /// Shared material; nullptr draws white.

@@ -14,6 +14,7 @@ struct Image;
 /// allocation while playing). Simulated in the frame phase on game time.
 class ParticleSystem : public Renderable {
  public:
+  ParticleSystem() : Renderable(kTagParticleSystem) {}
   enum class Space { World, Local };
   struct Particle {
     Vec3 position;

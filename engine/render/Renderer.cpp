@@ -88,21 +88,33 @@ void Renderer::Collect(Scene& scene) {
     const bool active = obj->activeInHierarchy() && !obj->pendingRemoval();
     for (const auto& comp : obj->components()) {
       Component* c = comp.get();
-      if (auto* r = dynamic_cast<Renderable*>(c)) {
+      const uint8_t tag = c->systemTag();
+      if (tag == 0) continue;  // not the renderer's: no cast needed
+      if (tag < kTagCamera) {
+        auto* r = static_cast<Renderable*>(c);
         r->visible_ = false;
         if (!active || !r->enabled()) continue;
-        if (auto* m = dynamic_cast<MeshRenderer*>(r)) {
-          if (!m->mesh) continue;
+      }
+      switch (tag) {
+        case kTagMeshRenderer: {
+          auto* m = static_cast<MeshRenderer*>(c);
+          if (!m->mesh) break;
           const Mat4& w = obj->transform().localToWorld();
           m->worldBounds_ = m->mesh->bounds.Transformed(w);
           L.meshes.push_back(m);
           L.meshMatrices.push_back(w);
-        } else if (auto* s = dynamic_cast<SpriteRenderer*>(r)) {
+          break;
+        }
+        case kTagSpriteRenderer: {
+          auto* s = static_cast<SpriteRenderer*>(c);
           Vec3 scale = obj->transform().lossyScale();
           float ext = 0.5f * std::max(s->size.x, s->size.y) * std::max({scale.x, scale.y, scale.z});
           s->worldBounds_ = PointBounds(obj->transform().position(), ext);
           L.sprites.push_back(s);
-        } else if (auto* p = dynamic_cast<ParticleSystem*>(r)) {
+          break;
+        }
+        case kTagParticleSystem: {
+          auto* p = static_cast<ParticleSystem*>(c);
           Bounds b;
           const bool local = p->simulationSpace == ParticleSystem::Space::Local;
           for (int i = 0; i < p->particleCount(); ++i) {
@@ -112,25 +124,43 @@ void Renderer::Collect(Scene& scene) {
           }
           p->worldBounds_ = b;
           if (!b.empty()) L.particles.push_back(p);
-        } else if (auto* l = dynamic_cast<LineRenderer*>(r)) {
+          break;
+        }
+        case kTagLineRenderer: {
+          auto* l = static_cast<LineRenderer*>(c);
           Bounds b;
           float wmax = std::max(l->startWidth, l->endWidth) * 0.5f;
           for (Vec3 q : l->positions)
             b.Encapsulate(PointBounds(l->useWorldSpace ? q : obj->transform().TransformPoint(q), wmax));
           l->worldBounds_ = b;
           if (l->positions.size() >= 2) L.lines.push_back(l);
-        } else if (auto* t = dynamic_cast<TextMesh*>(r)) {
+          break;
+        }
+        case kTagTextMesh: {
+          auto* t = static_cast<TextMesh*>(c);
           float ext = t->characterSize * (0.5f + 0.35f * static_cast<float>(t->text.size()));
           t->worldBounds_ = PointBounds(obj->transform().position(), ext);
           if (!t->text.empty()) L.texts.push_back(t);
+          break;
         }
-      } else if (auto* cam = dynamic_cast<Camera*>(c)) {
-        if (active && (cam->enabled() || cam->renderOnce_)) L.cameras.push_back(cam);
-        else cam->renderOnce_ = false;  // an inactive object cannot render
-      } else if (auto* light = dynamic_cast<Light*>(c)) {
-        if (active && light->enabled()) L.lights.push_back(light);
-      } else if (auto* flare = dynamic_cast<LensFlare*>(c)) {
-        if (active && flare->enabled()) L.flares.push_back(flare);
+        case kTagCamera: {
+          auto* cam = static_cast<Camera*>(c);
+          if (active && (cam->enabled() || cam->renderOnce_)) L.cameras.push_back(cam);
+          else cam->renderOnce_ = false;  // an inactive object cannot render
+          break;
+        }
+        case kTagLight: {
+          auto* light = static_cast<Light*>(c);
+          if (active && light->enabled()) L.lights.push_back(light);
+          break;
+        }
+        case kTagLensFlare: {
+          auto* flare = static_cast<LensFlare*>(c);
+          if (active && flare->enabled()) L.flares.push_back(flare);
+          break;
+        }
+        default:
+          break;
       }
     }
   }

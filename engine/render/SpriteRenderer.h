@@ -10,6 +10,7 @@ struct Image;
 /// the ground (blob shadows), or following the transform.
 class SpriteRenderer : public Renderable {
  public:
+  SpriteRenderer() : Renderable(kTagSpriteRenderer) {}
   enum class Mode { Billboard, Ground, Transform };
   Mode mode = Mode::Billboard;
   const Image* image = nullptr;  // nullptr: soft round dot

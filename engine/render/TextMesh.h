@@ -10,6 +10,7 @@ namespace zn {
 /// the camera. Screen-space labels belong to the UI.
 class TextMesh : public Renderable {
  public:
+  TextMesh() : Renderable(kTagTextMesh) {}
   std::string text;
   Vec4 color{1.0f};
   /// Height of a capital letter in metres.
