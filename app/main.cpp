@@ -178,13 +178,7 @@ int main(int argc, char** argv) {
   uiInput.Attach(*scene);
   uiInput.input().state().mouseAsTouch = platform.mode() == Platform::Mode::Window;
   if (script) uiInput.input().SetScript(&*script);
-  {
-    InputEvent size;
-    size.type = InputEvent::Type::WindowResized;
-    size.x = static_cast<float>(platform.width());
-    size.y = static_cast<float>(platform.height());
-    uiInput.input().Queue(size);
-  }
+  uiInput.QueueWindowSize(platform.width(), platform.height());
   // Physics and animation take part in every scene's frame.
   PhysicsWorld physics(*scene);
   AnimationSystem animation(*scene);

@@ -41,6 +41,14 @@ Vec2 UiInputStack::Delta(int64_t id, Vec2 position, bool forget) {
   return d;
 }
 
+void UiInputStack::QueueWindowSize(int width, int height) {
+  InputEvent size;
+  size.type = InputEvent::Type::WindowResized;
+  size.x = static_cast<float>(width);
+  size.y = static_cast<float>(height);
+  input_.Queue(size);
+}
+
 void UiInputStack::PumpInput(Scene&) {
   using T = InputEvent::Type;
   using P = PointerEvent::Phase;

@@ -25,6 +25,8 @@ class UiInputStack : public SceneSystem {
   void Attach(Scene& scene);
   /// Removes them again (also done by the destructor). Safe to call twice.
   void Detach(Scene& scene);
+  /// The window's drawable size in pixels, applied in the next input phase.
+  void QueueWindowSize(int width, int height);
 
   InputSystem& input() { return input_; }
   UiSystem& ui() { return ui_; }

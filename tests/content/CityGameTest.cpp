@@ -37,11 +37,7 @@ struct CityRun {
     EXPECT_TRUE(script.has_value()) << error;
     stack.Attach(scene);
     stack.input().SetScript(&*script);
-    InputEvent size;
-    size.type = InputEvent::Type::WindowResized;
-    size.x = 1280;
-    size.y = 720;
-    stack.input().Queue(size);
+    stack.QueueWindowSize(1280, 720);
     physics = std::make_unique<PhysicsWorld>(scene);
     animation = std::make_unique<AnimationSystem>(scene);
     content::CityGameOptions options;

@@ -29,11 +29,7 @@ Result RunScreen(const std::string& text, int frames) {
   UiInputStack stack;
   stack.Attach(scene);
   stack.input().SetScript(&*script);
-  InputEvent size;
-  size.type = InputEvent::Type::WindowResized;
-  size.x = 1920;
-  size.y = 1080;
-  stack.input().Queue(size);
+  stack.QueueWindowSize(1920, 1080);
   content::BuildUiTestScene(scene);
   FrameLoop loop(1.0 / 60.0);
   loop.SetScene(&scene);
@@ -103,11 +99,7 @@ Heard ListenToScreen(const std::string& text, float uiDb, float sfxDb, int from,
   UiInputStack stack;
   stack.Attach(scene);
   stack.input().SetScript(&*script);
-  InputEvent size;
-  size.type = InputEvent::Type::WindowResized;
-  size.x = 1920;
-  size.y = 1080;
-  stack.input().Queue(size);
+  stack.QueueWindowSize(1920, 1080);
   content::BuildUiTestScene(scene);
   FrameLoop loop(1.0 / 60.0);
   loop.SetScene(&scene);
