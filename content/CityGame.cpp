@@ -47,8 +47,10 @@ void RegisterPlayerTemplate(Scene& scene) {
     sm->startWeaponID = 1;
     if (auto* bank = s.Service<SoundBank>()) {
       sm->footstepAudio = bank->Variants("footstep_");
-      for (const char* n : {"impact_flesh", "punch_hit"})
-        if (ClipRef c = bank->Get(n)) sm->hitAudio.push_back(c);
+      sm->hitAudio = bank->Variants("voice_hurt_");
+      sm->screamAudio = bank->Variants("voice_scream_");
+      sm->deathAudio = bank->Variants("voice_death_");
+      if (ClipRef burn = bank->Get("voice_burn")) sm->flameAudio.push_back(burn);
     }
     VisibleHumanoid body =
         AddVisibleHumanoid(s, root, CharacterKind::Player, HumanoidLook::For(CharacterKind::Player));
@@ -116,6 +118,10 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   GameObject* pooled = scene.CreateObject("Pooled", &managers->transform());
   pooler->poolTransform = pooled;
   auto* pm = managers->AddComponent<PlayerManager>();
+  auto* uiSound = managers->AddComponent<AudioSource>();  // 2-D interface sounds
+  uiSound->outputAudioMixerGroup = AudioMixerGroup::UI;
+  pm->uiSource = uiSound;
+  if (auto* bank = scene.Service<SoundBank>()) pm->clipMoney = bank->Get("coin");
   pm->player = player;
   pm->respPlayer = spawn;
   GameObject* ihObj = scene.CreateObject("InputHandler");

@@ -4,6 +4,7 @@
 
 #include "character/StatesManager.h"
 #include "core/GameManager.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/MoneyIntegrity.h"
 #include "engine/prefs/PrefsStore.h"
@@ -75,9 +76,11 @@ void PlayerManager::Init(bool start, bool mission) {
     p->transform().SetPositionAndRotation(respPlayer->transform().position(), respPlayer->transform().rotation());
 }
 
-void PlayerManager::TakeMoney(int value, bool /*sound*/) {
+void PlayerManager::TakeMoney(int value, bool sound) {
   money += value;
   if (zn::PrefsStore* store = prefs()) zn::MoneyIntegrity::WriteMoney(*store, money);
+  if (sound && clipMoney)
+    if (zn::AudioSource* a = uiSource.get()) a->PlayOneShot(clipMoney, 0.8f);
   if (money < 0) money = 0;
   if (!cash) StartRoutine(MoneyCounterIE());
 }

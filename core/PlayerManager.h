@@ -1,10 +1,14 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Scene.h"
 
 namespace zn {
+class AudioClip;
+class AudioSource;
+using ClipRef = std::shared_ptr<const AudioClip>;
 class Label;
 class PanelGroup;
 class PrefsStore;
@@ -56,6 +60,9 @@ class PlayerManager : public zn::Component {
   bool timertr = true;
   int uiMoney = 0;
   bool cash = false;
+  /// The coin sound of TakeMoney with sound, played at 0.8 through `uiSource` (2-D, "UI").
+  zn::ClipRef clipMoney;
+  zn::Weak<zn::AudioSource> uiSource;
 
   void OnRemove() override;
   void OnFrame() override { UITick(); }

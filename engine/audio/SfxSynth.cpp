@@ -278,6 +278,37 @@ void SynthesizeZombies(SoundBank& bank) {
   bank.Add("zombie_burn", Clip("zombie_burn", MakeVoice({1.0f, 300, 200, 14.0f, 0.08f, 800, 2200, 0.9f, 0.05f}, 96), 0.7f));
 }
 
+void SynthesizePeople(SoundBank& bank) {
+  // Short grunts when hurt, longer cries when burning or dying: a human range, lower than the
+  // zombies' screams and higher than their groans.
+  const VoiceShape hurt[] = {
+      {0.28f, 190, 150, 6.0f, 0.03f, 700, 1800, 0.35f, 0.01f},
+      {0.34f, 170, 130, 5.0f, 0.04f, 650, 1600, 0.40f, 0.01f},
+      {0.24f, 210, 160, 7.0f, 0.03f, 750, 1900, 0.30f, 0.01f},
+  };
+  for (int k = 0; k < 3; ++k) {
+    std::string name = "voice_hurt_" + std::to_string(k + 1);
+    bank.Add(name, Clip(name, MakeVoice(hurt[k], 120 + k), 0.7f));
+  }
+  const VoiceShape screams[] = {
+      {0.8f, 330, 410, 7.0f, 0.03f, 850, 2300, 0.45f, 0.03f},
+      {0.7f, 380, 300, 9.0f, 0.04f, 900, 2500, 0.50f, 0.03f},
+  };
+  for (int k = 0; k < 2; ++k) {
+    std::string name = "voice_scream_" + std::to_string(k + 1);
+    bank.Add(name, Clip(name, MakeVoice(screams[k], 125 + k), 0.8f));
+  }
+  const VoiceShape deaths[] = {
+      {0.9f, 200, 90, 3.0f, 0.05f, 600, 1400, 0.45f, 0.02f},
+      {1.1f, 170, 80, 2.5f, 0.06f, 550, 1300, 0.50f, 0.02f},
+  };
+  for (int k = 0; k < 2; ++k) {
+    std::string name = "voice_death_" + std::to_string(k + 1);
+    bank.Add(name, Clip(name, MakeVoice(deaths[k], 130 + k), 0.8f));
+  }
+  bank.Add("voice_burn", Clip("voice_burn", MakeVoice({1.0f, 360, 260, 12.0f, 0.07f, 850, 2400, 0.8f, 0.04f}, 135), 0.7f));
+}
+
 void SynthesizeInterface(SoundBank& bank) {
   bank.Add("ui_click", Clip("ui_click", MakeTones({{1900.0f, 1.0f}}, 0.0f, 0.012f), 0.5f));
   auto weaponClick = MakeClank(0.08f, 2200.0f, 0.01f, 100);

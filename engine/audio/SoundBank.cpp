@@ -10,7 +10,7 @@ namespace zn {
 
 SoundBank SoundBank::Build() {
   std::vector<std::function<void(SoundBank&)>> jobs = {SynthesizeGuns, SynthesizeWorld, SynthesizeZombies,
-                                                        SynthesizeInterface};
+                                                        SynthesizePeople, SynthesizeInterface};
   for (int t = 0; t < kTuneCount; ++t) jobs.push_back([t](SoundBank& b) { SynthesizeTune(b, t); });
   std::vector<SoundBank> parts(jobs.size());
   std::vector<std::thread> threads;

@@ -42,6 +42,8 @@ void SynthesizeGuns(SoundBank& bank);
 void SynthesizeWorld(SoundBank& bank);
 /// "zombie_groan_*", "zombie_scream_*", "zombie_death", "zombie_burn".
 void SynthesizeZombies(SoundBank& bank);
+/// People: "voice_hurt_*", "voice_scream_*", "voice_death_*", "voice_burn".
+void SynthesizePeople(SoundBank& bank);
 /// Clicks, coin, message, phone ring, typing, siren, horn, police radio.
 void SynthesizeInterface(SoundBank& bank);
 inline constexpr int kTuneCount = 4;
