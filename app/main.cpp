@@ -192,7 +192,8 @@ int main(int argc, char** argv) {
   FrameLoop loop(windowed && !script ? 0.0 : 1.0 / 60.0);
   loop.SetScene(scene.get());
 
-  int64_t frames = opt.frames >= 0 ? opt.frames : (opt.headless ? 600 : -1);
+  // Without a window nobody can close it: such a run ends after 600 frames unless told.
+  int64_t frames = opt.frames >= 0 ? opt.frames : (windowed ? -1 : 600);
   app::RunStats stats(frames > 0 ? static_cast<size_t>(frames) : 4096);
   std::vector<double> drawCalls, triangles;
   drawCalls.reserve(frames > 0 ? static_cast<size_t>(frames) : 4096);
