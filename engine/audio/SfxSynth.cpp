@@ -95,6 +95,15 @@ std::vector<float> MakeVoice(const VoiceShape& p, uint32_t seed) {
   return s;
 }
 
+/// Adds "<prefix>1", "<prefix>2", ... one voice per shape, seeds counting up from `seed`.
+template <size_t N>
+void AddVoices(SoundBank& bank, const std::string& prefix, const VoiceShape (&shapes)[N], uint32_t seed, float peak) {
+  for (size_t k = 0; k < N; ++k) {
+    std::string name = prefix + std::to_string(k + 1);
+    bank.Add(name, Clip(name, MakeVoice(shapes[k], seed + static_cast<uint32_t>(k)), peak));
+  }
+}
+
 /// An engine: harmonics of the firing rate with a rough, pulsing texture. One second long, a
 /// whole number of periods for a whole-number firing rate, so it loops cleanly; the source's
 /// pitch follows the revs.
@@ -262,18 +271,12 @@ void SynthesizeZombies(SoundBank& bank) {
       {1.8f, 80, 70, 1.5f, 0.08f, 420, 950, 0.5f, 0.35f},
       {1.1f, 110, 85, 3.5f, 0.06f, 550, 1300, 0.3f, 0.15f},
   };
-  for (int k = 0; k < 3; ++k) {
-    std::string name = "zombie_groan_" + std::to_string(k + 1);
-    bank.Add(name, Clip(name, MakeVoice(groans[k], 80 + k), 0.7f));
-  }
+  AddVoices(bank, "zombie_groan_", groans, 80, 0.7f);
   const VoiceShape screams[] = {
       {0.9f, 420, 520, 9.0f, 0.04f, 900, 2600, 0.6f, 0.05f},
       {0.7f, 520, 380, 12.0f, 0.05f, 1100, 2900, 0.7f, 0.03f},
   };
-  for (int k = 0; k < 2; ++k) {
-    std::string name = "zombie_scream_" + std::to_string(k + 1);
-    bank.Add(name, Clip(name, MakeVoice(screams[k], 90 + k), 0.8f));
-  }
+  AddVoices(bank, "zombie_scream_", screams, 90, 0.8f);
   bank.Add("zombie_death", Clip("zombie_death", MakeVoice({1.2f, 140, 55, 4.0f, 0.07f, 500, 1000, 0.5f, 0.02f}, 95), 0.8f));
   bank.Add("zombie_burn", Clip("zombie_burn", MakeVoice({1.0f, 300, 200, 14.0f, 0.08f, 800, 2200, 0.9f, 0.05f}, 96), 0.7f));
 }
@@ -286,26 +289,17 @@ void SynthesizePeople(SoundBank& bank) {
       {0.34f, 170, 130, 5.0f, 0.04f, 650, 1600, 0.40f, 0.01f},
       {0.24f, 210, 160, 7.0f, 0.03f, 750, 1900, 0.30f, 0.01f},
   };
-  for (int k = 0; k < 3; ++k) {
-    std::string name = "voice_hurt_" + std::to_string(k + 1);
-    bank.Add(name, Clip(name, MakeVoice(hurt[k], 120 + k), 0.7f));
-  }
+  AddVoices(bank, "voice_hurt_", hurt, 120, 0.7f);
   const VoiceShape screams[] = {
       {0.8f, 330, 410, 7.0f, 0.03f, 850, 2300, 0.45f, 0.03f},
       {0.7f, 380, 300, 9.0f, 0.04f, 900, 2500, 0.50f, 0.03f},
   };
-  for (int k = 0; k < 2; ++k) {
-    std::string name = "voice_scream_" + std::to_string(k + 1);
-    bank.Add(name, Clip(name, MakeVoice(screams[k], 125 + k), 0.8f));
-  }
+  AddVoices(bank, "voice_scream_", screams, 125, 0.8f);
   const VoiceShape deaths[] = {
       {0.9f, 200, 90, 3.0f, 0.05f, 600, 1400, 0.45f, 0.02f},
       {1.1f, 170, 80, 2.5f, 0.06f, 550, 1300, 0.50f, 0.02f},
   };
-  for (int k = 0; k < 2; ++k) {
-    std::string name = "voice_death_" + std::to_string(k + 1);
-    bank.Add(name, Clip(name, MakeVoice(deaths[k], 130 + k), 0.8f));
-  }
+  AddVoices(bank, "voice_death_", deaths, 130, 0.8f);
   bank.Add("voice_burn", Clip("voice_burn", MakeVoice({1.0f, 360, 260, 12.0f, 0.07f, 850, 2400, 0.8f, 0.04f}, 135), 0.7f));
 }
 
