@@ -56,8 +56,7 @@ bool NavMesh::Build(const NavBuildInput& input, const NavBuildSettings& settings
 
   const int total = countX * countZ;
   std::vector<BuiltTile> built(static_cast<size_t>(total));
-  std::vector<int> order;  // tiles in the order they finish
-  order.reserve(static_cast<size_t>(total));
+  std::vector<char> finished(static_cast<size_t>(total), 0);
   std::mutex mutex;
   std::condition_variable done;
   std::atomic<int> next{0};
@@ -67,7 +66,7 @@ bool NavMesh::Build(const NavBuildInput& input, const NavBuildSettings& settings
       t.data = BuildNavTile(m, i % countX, i / countX, t.size, t.error);
       std::lock_guard<std::mutex> lock(mutex);
       built[static_cast<size_t>(i)] = t;
-      order.push_back(i);
+      finished[static_cast<size_t>(i)] = 1;
       done.notify_one();
     }
   };
@@ -76,12 +75,14 @@ bool NavMesh::Build(const NavBuildInput& input, const NavBuildSettings& settings
   std::vector<std::thread> pool;
   for (int w = 0; w < workers; ++w) pool.emplace_back(work);
 
-  // Install tiles as they arrive so that progress means something.
+  // Tiles go into the mesh in grid order whatever order they finish in: the tile slots (and so
+  // every polygon reference, random point and search tie) then come out the same on any number
+  // of cores. Workers take tiles in that order too, so the installer rarely waits for long.
   int installed = 0;
   while (installed < total) {
     std::unique_lock<std::mutex> lock(mutex);
-    done.wait(lock, [&] { return static_cast<int>(order.size()) > installed; });
-    const int i = order[static_cast<size_t>(installed)];
+    done.wait(lock, [&] { return finished[static_cast<size_t>(installed)] != 0; });
+    const int i = installed;
     BuiltTile t = built[static_cast<size_t>(i)];
     lock.unlock();
     const int tx = i % countX, tz = i / countX;

@@ -249,6 +249,14 @@ TEST(NavMeshBuildTest, ThreadCountDoesNotChangeTheMeshAndProgressEndsAtOne) {
   ASSERT_TRUE(one.Build(TestInput(), TestSettings(), 1));
   ASSERT_TRUE(three.Build(TestInput(), TestSettings(), 3, [&](float p) { progress.push_back(p); }));
   EXPECT_EQ(one.polygonCount(), three.polygonCount());
+  // Same tiles in the same slots: the same seed draws the same random points from both.
+  Random ra(7), rb(7);
+  for (int i = 0; i < 40; ++i) {
+    Vec3 a, b;
+    ASSERT_TRUE(one.RandomPoint(ra, a));
+    ASSERT_TRUE(three.RandomPoint(rb, b));
+    EXPECT_EQ(a, b) << "draw " << i;
+  }
   ASSERT_EQ(progress.size(), 4u);  // one report per tile
   for (size_t i = 1; i < progress.size(); ++i) EXPECT_GT(progress[i], progress[i - 1]);
   EXPECT_FLOAT_EQ(progress.back(), 1.0f);
