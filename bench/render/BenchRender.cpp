@@ -158,7 +158,7 @@ Run Measure(Platform* platform, bool batching, int warmup, int frames, int width
 int main(int argc, char** argv) {
   using namespace zn;
   bench::BenchArgs args = bench::ParseBenchArgs(argc, argv);
-  const int warmup = args.quick ? 1 : 10, frames = args.quick ? 1 : 60;
+  const int warmup = args.quick ? 3 : 10, frames = args.quick ? 1 : 60;
   const int w = args.quick ? 320 : 1280, h = args.quick ? 180 : 720;
   Platform platform;
   PlatformOptions o;
