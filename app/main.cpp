@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/LoadingScreen.h"
 #include "app/RunStats.h"
 #include "content/DemoScenes.h"
 #include "core/Bot.h"
@@ -182,7 +183,11 @@ int main(int argc, char** argv) {
   // Physics and animation take part in every scene's frame.
   PhysicsWorld physics(*scene);
   AnimationSystem animation(*scene);
+  // Long work while the scene is built (a navigation mesh made from scratch) shows its progress.
+  app::LoadingScreen loading(platform, *renderer);
+  scene->SetService<LoadingProgress>(&loading.progress());
   entry->build(*scene);
+  scene->SetService<LoadingProgress>(nullptr);
   if (opt.bot) scene->CreateObject("Bot")->AddComponent<Zarnet::Bot>();
   physics.SyncTransforms();  // the static world joins the physics while loading, not in frame 1
 

@@ -8,6 +8,7 @@
 #include "content/city/CityNav.h"
 #include "content/city/CityNavBakes.h"
 #include "content/city/CityTiles.h"
+#include "engine/core/LoadingProgress.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -133,8 +134,11 @@ void BuildCityScene(Scene& scene) {
   BuildCity(scene, GenerateSceneCity(scene));
   // Navigation from the colliders just made, or baked from them by the content build or an
   // earlier run.
+  const LoadingProgress* loading = scene.Service<LoadingProgress>();
+  NavMesh::Progress progress;
+  if (loading) progress = [loading](float f) { loading->Report("navigation mesh", f); };
   if (const CityLayout* city = scene.Service<CityLayout>())
-    AddCityNavigation(scene, *city, CityNavBakes::For(scene));
+    AddCityNavigation(scene, *city, CityNavBakes::For(scene), 2, progress);
 }
 
 }  // namespace zn::content

@@ -77,6 +77,10 @@ void Renderer::SetOutputSize(int width, int height) {
 
 bool Renderer::ReadPixels(Image& out) { return gpu_ && gpu_->ReadMain(out); }
 
+void Renderer::DrawLoadingBar(float fraction) {
+  if (gpu_) gpu_->DrawProgress(width_, height_, fraction, presentToWindow_);
+}
+
 void Renderer::WaitForGpu() {
   if (gpu_) gpu_->Finish();
 }

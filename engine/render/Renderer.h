@@ -50,6 +50,9 @@ class Renderer : public SceneSystem {
 
   /// Frame step 5: visibility for every renderer, then (with a GPU) drawing.
   void Render(Scene& scene) override;
+  /// Paints the loading screen (a bar filled to `fraction`, 0–1) in place of a frame, for long
+  /// work while a scene is built; the caller presents it. No-op without a GPU.
+  void DrawLoadingBar(float fraction);
   /// The last rendered screen picture (rows top to bottom); false without a GPU.
   bool ReadPixels(Image& out);
 

@@ -226,6 +226,24 @@ TEST_F(PictureTest, OverlayIsDrawnOverTheView) {
   scene->SetService<DrawList2D>(nullptr);
 }
 
+TEST_F(PictureTest, LoadingBarFillsFromTheLeftUpToItsFraction) {
+  AddCamera(Vec3(0, 0, -8), Vec3(0));
+  AddBox(Vec3(0), Vec3(10.0f), Vec4(1, 0, 0, 1));
+  Frames();  // a frame drawn before must not show through
+  const float barRow = kHeight - kHeight / 5.0f - 1.5f;  // the bar sits a fifth up from the bottom
+  for (float fraction : {0.0f, 0.5f, 1.0f}) {
+    renderer->DrawLoadingBar(fraction);
+    Image img = Shot();
+    const Vec3 left = At(img, Vec2(kWidth * 0.25f, barRow));
+    const Vec3 right = At(img, Vec2(kWidth * 0.75f, barRow));
+    const Vec3 above = At(img, Vec2(kWidth * 0.5f, kHeight * 0.4f));
+    EXPECT_LT(above.r, 0.1f) << "background, not the old frame";
+    EXPECT_EQ(left.r > 0.8f, fraction >= 0.5f) << fraction;
+    EXPECT_EQ(right.r > 0.8f, fraction >= 1.0f) << fraction;
+    EXPECT_GT(right.r, above.r + 0.1f) << "the empty bar is lighter than the background";
+  }
+}
+
 // The reference is made by this same offscreen path (ZN_UPDATE_REFERENCES=1 rewrites it).
 TEST_F(PictureTest, SmallSceneMatchesReferencePicture) {
   GameObject* c = scene->CreateObject("Cam");

@@ -87,6 +87,36 @@ void Renderer::Gpu::DrawFrame(Scene& scene, RenderLists& L, const RenderSettings
     }
 }
 
+void Renderer::Gpu::DrawProgress(int width, int height, float fraction, bool present) {
+  EnsureTarget(main_, width, height);
+  BindFramebuffer(GL_FRAMEBUFFER, main_.fbo);
+  Viewport(0, 0, width, height);
+  Disable(GL_SCISSOR_TEST);
+  DepthMask(GL_TRUE);
+  ClearColor(0.06f, 0.07f, 0.09f, 1.0f);
+  Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The bar is two scissored clears: no shader, so it works before anything else is loaded.
+  const int barW = std::max(8, width * 3 / 5), barH = std::max(4, height / 40);
+  const int x = (width - barW) / 2, y = height / 5;
+  const int filled = static_cast<int>(std::lround(barW * std::clamp(fraction, 0.0f, 1.0f)));
+  Enable(GL_SCISSOR_TEST);
+  Scissor(x, y, barW, barH);
+  ClearColor(0.22f, 0.24f, 0.28f, 1.0f);
+  Clear(GL_COLOR_BUFFER_BIT);
+  if (filled > 0) {
+    Scissor(x, y, filled, barH);
+    ClearColor(0.95f, 0.72f, 0.15f, 1.0f);
+    Clear(GL_COLOR_BUFFER_BIT);
+  }
+  Disable(GL_SCISSOR_TEST);
+  if (present) {
+    BindFramebuffer(GL_READ_FRAMEBUFFER, main_.fbo);
+    BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    BindFramebuffer(GL_FRAMEBUFFER, main_.fbo);
+  }
+}
+
 void Renderer::Gpu::DrawView(Scene& scene, RenderLists& L, CameraView& v, const RenderSettings& s,
                              bool batching) {
   (void)scene;

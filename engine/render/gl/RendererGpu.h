@@ -28,6 +28,8 @@ struct Renderer::Gpu {
                  int height, bool batching, bool present);
   bool ReadMain(Image& out);
   void Finish() { gl::Finish(); }
+  /// The loading screen: a dark screen with a bar filled to `fraction` (0–1).
+  void DrawProgress(int width, int height, float fraction, bool present);
 
   int drawCalls = 0;
   int64_t triangles = 0;
