@@ -67,12 +67,7 @@ void Renderer::Gpu::DrawFrame(Scene& scene, RenderLists& L, const RenderSettings
   }
   BindFramebuffer(GL_FRAMEBUFFER, main_.fbo);
   DrawOverlay(scene, width, height);
-  if (present) {
-    BindFramebuffer(GL_READ_FRAMEBUFFER, main_.fbo);
-    BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    BindFramebuffer(GL_FRAMEBUFFER, main_.fbo);
-  }
+  if (present) CopyMainToWindow(width, height);
   // Forget GPU copies of meshes nobody holds any more.
   if (frame_ % 120 == 0)
     for (auto it = meshes_.begin(); it != meshes_.end();) {
@@ -85,6 +80,13 @@ void Renderer::Gpu::DrawFrame(Scene& scene, RenderLists& L, const RenderSettings
         ++it;
       }
     }
+}
+
+void Renderer::Gpu::CopyMainToWindow(int width, int height) {
+  BindFramebuffer(GL_READ_FRAMEBUFFER, main_.fbo);
+  BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  BindFramebuffer(GL_FRAMEBUFFER, main_.fbo);
 }
 
 void Renderer::Gpu::DrawProgress(int width, int height, float fraction, bool present) {
@@ -109,12 +111,7 @@ void Renderer::Gpu::DrawProgress(int width, int height, float fraction, bool pre
     Clear(GL_COLOR_BUFFER_BIT);
   }
   Disable(GL_SCISSOR_TEST);
-  if (present) {
-    BindFramebuffer(GL_READ_FRAMEBUFFER, main_.fbo);
-    BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    BindFramebuffer(GL_FRAMEBUFFER, main_.fbo);
-  }
+  if (present) CopyMainToWindow(width, height);
 }
 
 void Renderer::Gpu::DrawView(Scene& scene, RenderLists& L, CameraView& v, const RenderSettings& s,

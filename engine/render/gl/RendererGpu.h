@@ -91,6 +91,7 @@ struct Renderer::Gpu {
   };
 
   void EnsureTarget(Target& t, int w, int h);
+  void CopyMainToWindow(int width, int height);
   void FreeTarget(Target& t);
   GpuMesh* GetMesh(const MeshHandle& mesh);
   GLuint GetTexture(const Image* image);
