@@ -38,6 +38,9 @@ zn::GameObject* ObjectPooler::SpawnFromPool(const std::string& tag, zn::Vec3 pos
   zn::Weak<zn::GameObject> front = queue.front();
   queue.pop_front();
   zn::GameObject* o = front.get();
+  // Spawned instances stay on; one taken again is switched off first, so that an effect that
+  // plays itself when switched on starts over at its new place.
+  if (o->activeSelf()) o->SetActive(false);
   o->SetActive(true);
   o->transform().SetPositionAndRotation(position, rotation);
   queue.push_back(front);

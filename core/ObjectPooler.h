@@ -27,7 +27,7 @@ class ObjectPooler : public zn::Component {
   void OnCreate() override;
   void OnRemove() override;
 
-  /// Activates and places the instance at the front of the tag's queue and moves it to the
+  /// (Re)activates and places the instance at the front of the tag's queue and moves it to the
   /// back; nullptr when no pool has that tag.
   zn::GameObject* SpawnFromPool(const std::string& tag, zn::Vec3 position, zn::Quat rotation);
 

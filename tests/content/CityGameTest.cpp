@@ -4,7 +4,9 @@
 #include <string>
 
 #include "character/StatesManager.h"
+#include "content/CityEffects.h"
 #include "content/CityGame.h"
+#include "core/ObjectPooler.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
@@ -12,6 +14,7 @@
 #include "engine/packages/UiInputStack.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace zn {
 namespace {
@@ -79,6 +82,30 @@ TEST(CityGame, FingersOnTheOnScreenControlsWalkAndSprintThePlayer) {
   }
   EXPECT_GT(Distance(walk.player->transform().position(), start), 6.0f) << "2.4 s at walking speed or more";
   EXPECT_TRUE(sprinted);
+}
+
+// The head-shot and crate effects play themselves when taken from their pool; the pool
+// hands out its oldest instance again once all are in use, and that one must start over.
+TEST(CityEffects, SelfPlayingEffectsPlayEveryTimeTheyAreTaken) {
+  Scene scene("effects", 1);
+  FrameLoop loop{1.0 / 60.0};
+  loop.SetScene(&scene);
+  scene.BeginBatch();
+  auto* pooler = scene.CreateObject("GameManager")->AddComponent<Zarnet::ObjectPooler>();
+  pooler->pools = content::RegisterEffectTemplates(scene);
+  scene.EndBatch();
+  for (const char* tag : {"HeadShot", "Box"}) {
+    for (int use = 0; use < 9; ++use) {  // three rounds through a pool of three
+      GameObject* fx = pooler->SpawnFromPool(tag, Vec3(2.0f * use, 1.0f, 0.0f), kIdentity);
+      ASSERT_NE(fx, nullptr) << tag;
+      loop.RunFrame();
+      std::vector<ParticleSystem*> systems;
+      fx->GetComponentsInChildren(systems);
+      int particles = 0;
+      for (ParticleSystem* ps : systems) particles += ps->particleCount();
+      EXPECT_GT(particles, 0) << tag << " use " << use;
+    }
+  }
 }
 
 }  // namespace
