@@ -36,7 +36,8 @@ void StatesManager::Init() {
     curArmor = 0;
     curHealth = maxHealth;
   }
-  crouch = false;
+  // Armed so that the first tick applies the shape for the current crouch flag.
+  crouch = states.isCrouching;
   isFalling = false;
 
   if (!activeModel) {
@@ -60,6 +61,8 @@ void StatesManager::Init() {
   RestorePelvis();
   if (!cc) cc = gameObject().GetComponent<zn::CapsuleCollider>();
   if (zn::CapsuleCollider* c = cc.get()) {
+    // Back to standing first, so that a restart while crouched keeps the real standing shape.
+    if (crouchShaped_) ApplyCrouchShape(false);
     m_center = c->center();
     m_height = c->height();
   }
@@ -253,6 +256,7 @@ void StatesManager::UpdateAnimator() {
 void StatesManager::ApplyCrouchShape(bool crouched) {
   zn::CapsuleCollider* c = cc.get();
   if (!c) return;
+  crouchShaped_ = crouched;
   if (crouched) {
     c->SetCenter(zn::Vec3(0, 0.6f, 0));
     c->SetHeight(1.2f);

@@ -87,7 +87,7 @@ class StatesManager : public zn::Component {
   int startWeaponID = 0;
   int maxHealth = 100, curHealth = 0, maxArmor = 50, curArmor = 0;
   bool isAI = false;
-  bool crouch = false;
+  bool crouch = false;  // shape latch: the capsule shape is applied when it equals isCrouching
   zn::Weak<BloodScreen> blood;
   float m_height = 1.8f;
   zn::Vec3 m_center{0, 0.9f, 0};
@@ -133,6 +133,8 @@ class StatesManager : public zn::Component {
   void ApplyCrouchShape(bool crouched);
   void RestorePelvis();
   void SetUpRagdoll();
+
+  bool crouchShaped_ = false;  // the capsule carries the crouched shape
 };
 
 }  // namespace Zarnet

@@ -1,5 +1,6 @@
 #include "character/BloodScreen.h"
 #include "core/Layers.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/ui/PanelGroup.h"
 #include "tests/game/GameFixture.h"
@@ -67,6 +68,51 @@ TEST(CharacterStart, NonPlayerRagdollGoesToItsLayerUnderAnInactiveRoot) {
   EXPECT_TRUE(p.ragdollRigids.empty()) << "only the player collects its parts";
   EXPECT_EQ(p.curHealth, p.maxHealth);
   EXPECT_EQ(p.ignoreLayers, StatesManager::kIgnoreEnemiesLayers);
+}
+
+TEST(CharacterStart, CapsuleFollowsCrouchAcrossRestarts) {
+  // Crouching set before the first start (as a character's AI may), and restarts while crouched:
+  // stood up by the respawn, or still crouching and standing up later.
+  struct Case {
+    const char* name;
+    bool crouchBeforeStart, restart, standUpOnRestart;
+  };
+  for (Case c : {Case{"crouching before the first start", true, false, false},
+                 Case{"restarted crouching, stood up by the respawn", false, true, true},
+                 Case{"restarted crouching, stands up later", false, true, false}}) {
+    SCOPED_TRACE(c.name);
+    GameStage st;
+    auto pressCrouch = [&st] {
+      st.Hold("Crouch", true);
+      st.Frames(1);
+      st.Hold("Crouch", false);
+    };
+    if (c.crouchBeforeStart) st.player->states.isCrouching = true;
+    st.Frames(2);
+    zn::CapsuleCollider* cc = st.player->cc.get();
+    ASSERT_NE(cc, nullptr);
+    if (!c.crouchBeforeStart) pressCrouch();
+    ASSERT_TRUE(st.player->states.isCrouching);
+    EXPECT_FLOAT_EQ(cc->height(), 1.2f);
+    if (c.restart) {
+      st.player->Init();
+      if (c.standUpOnRestart) st.ih->ReInit();
+      st.Frames(1);
+      EXPECT_FLOAT_EQ(cc->height(), c.standUpOnRestart ? 1.8f : 1.2f) << "the first tick after the restart";
+    }
+    if (st.player->states.isCrouching) pressCrouch();
+    EXPECT_FALSE(st.player->states.isCrouching);
+    EXPECT_FLOAT_EQ(cc->height(), 1.8f);
+    EXPECT_NEAR(cc->center().y, 0.9f, 1e-5f);
+    pressCrouch();
+    EXPECT_FLOAT_EQ(cc->height(), 1.2f);
+    EXPECT_NEAR(cc->center().y, 0.6f, 1e-5f);
+    pressCrouch();
+    EXPECT_FLOAT_EQ(cc->height(), 1.8f);
+    // The body stands on the ground whatever its shape went through.
+    st.Frames(25);
+    EXPECT_NEAR(st.player->transform().position().y, 0.0f, 0.05f);
+  }
 }
 
 TEST(CharacterStart, HurtFlashesTheScreenAndFades) {

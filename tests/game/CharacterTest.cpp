@@ -1,9 +1,40 @@
+#include "engine/anim/Animator.h"
+#include "engine/anim/CharacterControllers.h"
 #include "tests/game/GameFixture.h"
 
 namespace Zarnet {
 namespace {
 
 using testing::GameStage;
+
+// Ticks a non-player character each frame, as its AI does.
+class AIDriver : public zn::Component {
+ public:
+  zn::Weak<StatesManager> states;
+  void OnFrame() override {
+    if (StatesManager* s = states.get()) s->AITick(time().deltaTime);
+  }
+};
+
+// A non-player character with a body, a capsule and the human animator, started at `at`.
+StatesManager* AddNonPlayer(GameStage& st, zn::Vec3 at) {
+  zn::Scene& s = st.scene;
+  s.BeginBatch();
+  zn::GameObject* o = s.CreateObject("npc");
+  o->SetLayer(kNpcLayer);
+  o->transform().SetPosition(at);
+  o->AddComponent<zn::Rigidbody>()->SetMass(70);
+  o->AddComponent<zn::CapsuleCollider>(0.35f, 1.8f)->SetCenter({0, 0.9f, 0});
+  zn::GameObject* model = s.CreateObject("Model", &o->transform());
+  model->SetLayer(kNpcLayer);
+  model->AddComponent<zn::Animator>(zn::HumanController());
+  auto* sm = o->AddComponent<StatesManager>();
+  sm->isAI = true;
+  o->AddComponent<AIDriver>()->states = sm;
+  s.EndBatch();
+  sm->Init();
+  return sm;
+}
 
 TEST(Character, FallDamageTable) {
   // Dropped from a height onto the ground with real physics; the damage comes from the drop.
@@ -99,6 +130,90 @@ TEST(Character, CarStateLeavesBodyAndAnimatorAlone) {
   st.Frames(20);
   EXPECT_LT(glm::length(rb->velocity()), 1e-4f);
   EXPECT_LT(zn::Angle(r, st.player->transform().rotation()), 0.01f);
+
+  // A seated non-player character: its animator keeps what it had.
+  StatesManager* npc = AddNonPlayer(st, {-10, 0.05f, 0});
+  st.Frames(5);
+  npc->curState = CharState::car;
+  zn::Quat npcRot = npc->transform().rotation();
+  npc->inp.moveAmount = 1.0f;
+  npc->inp.moveDirection = zn::kRight;
+  npc->states.isRunning = npc->states.isCrouching = true;
+  st.Frames(20);
+  zn::Animator* a = npc->anim.get();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->GetFloat("vertical"), 0.0f);
+  EXPECT_FALSE(a->GetBool("sprint"));
+  EXPECT_FALSE(a->GetBool("crouch"));
+  EXPECT_FLOAT_EQ(npc->cc->height(), 1.8f);
+  EXPECT_LT(zn::Angle(npcRot, npc->transform().rotation()), 0.01f);
+  zn::Vec3 v = npc->rigid->velocity();
+  EXPECT_LT(std::hypot(v.x, v.z), 1e-3f);
+}
+
+TEST(Character, NonPlayerMovesTurnsAndAnimatesThroughAITick) {
+  struct Case {
+    const char* name;
+    bool run, crouch;
+    float speed;
+  };
+  for (Case c : {Case{"walking", false, false, 4.0f}, Case{"running", true, false, 6.0f},
+                 Case{"crouching wins over running", true, true, 2.0f}}) {
+    SCOPED_TRACE(c.name);
+    GameStage st;
+    StatesManager* npc = AddNonPlayer(st, {-10, 0.05f, 0});
+    st.Frames(2);
+    npc->states.isRunning = c.run;
+    npc->states.isCrouching = c.crouch;
+    npc->inp.moveAmount = 1.0f;
+    npc->inp.moveDirection = zn::kRight;
+    st.Frames(50);  // turns from +Z toward the wanted direction
+    EXPECT_GT(glm::dot(npc->transform().forward(), zn::kRight), 0.99f);
+    zn::Vec3 start = npc->transform().position();
+    st.Frames(50);
+    zn::Vec3 moved = npc->transform().position() - start;
+    EXPECT_NEAR(moved.x, c.speed, 0.1f * c.speed);
+    EXPECT_NEAR(moved.z, 0.0f, 0.1f);
+    zn::Animator* a = npc->anim.get();
+    ASSERT_NE(a, nullptr);
+    EXPECT_NEAR(a->GetFloat("vertical"), 1.0f, 0.02f) << "damped toward the move amount";
+    EXPECT_EQ(a->GetBool("sprint"), c.run);
+    EXPECT_EQ(a->GetBool("crouch"), c.crouch);
+    EXPECT_FLOAT_EQ(npc->cc->height(), c.crouch ? 1.2f : 1.8f);
+  }
+}
+
+TEST(Character, NonPlayerTakesNoFallDamage) {
+  GameStage st;
+  StatesManager* npc = AddNonPlayer(st, {-10, 12.0f, 0});
+  int health = npc->curHealth;
+  st.Frames(150);
+  EXPECT_NEAR(npc->transform().position().y, 0.0f, 0.05f) << "landed";
+  EXPECT_EQ(npc->curHealth, health);
+  EXPECT_FALSE(npc->isFalling);
+}
+
+TEST(Character, AimingStrafesAtAimSpeedFacingTheView) {
+  GameStage st;
+  st.ih->alwaysAiming = true;
+  st.Frames(5);
+  zn::Vec3 viewForward = st.cam->transform().forward();
+  st.Axis("Horizontal", 0.5f);  // a half push still strafes at full aiming speed
+  st.Frames(25);
+  ASSERT_TRUE(st.player->states.isAiming);
+  zn::Vec3 start = st.player->transform().position();
+  st.Frames(50);
+  zn::Vec3 moved = st.player->transform().position() - start;
+  zn::Vec3 right = st.cam->transform().right();
+  EXPECT_NEAR(glm::dot(moved, right), 2.0f, 0.15f);
+  EXPECT_NEAR(glm::dot(moved, viewForward), 0.0f, 0.1f);
+  EXPECT_GT(glm::dot(st.player->transform().forward(), viewForward), 0.99f) << "faces the view, not the stick";
+  st.Axis("Horizontal", 0.0f);
+  st.Frames(5);
+  zn::Rigidbody* rb = st.player->rigid.get();
+  EXPECT_FLOAT_EQ(rb->drag(), 2.0f);
+  zn::Vec3 v = rb->velocity();
+  EXPECT_LT(std::hypot(v.x, v.z), 0.05f) << "stops at once when the stick is released";
 }
 
 TEST(Character, FacesItsDirectionWithoutInput) {
