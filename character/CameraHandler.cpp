@@ -19,11 +19,6 @@ constexpr float kPadUnitsPerSensitivity = 100.0f;
 
 zn::Transform* T(const zn::Weak<zn::GameObject>& o) { return o ? &o->transform() : nullptr; }
 
-void SetFog(zn::Scene& scene, bool on) {
-  if (auto* r = scene.Service<zn::Renderer>())
-    r->settings().fog = on ? zn::RenderSettings::Fog::Exponential : zn::RenderSettings::Fog::None;
-}
-
 }  // namespace
 
 void CameraHandler::Init(InputHandler& inp) {
@@ -32,8 +27,23 @@ void CameraHandler::Init(InputHandler& inp) {
     target = &p->gameObject();
   }
   re = false;
+  // Whatever fog the scene has above water is its look, not the water's: keep it.
+  if (auto* r = scene().Service<zn::Renderer>(); r && !isUnderwater) {
+    surfaceFog_ = r->settings().fog;
+    surfaceFogColor_ = r->settings().fogColor;
+    surfaceFogDensity_ = r->settings().fogDensity;
+  }
   isUnderwater = false;
-  SetFog(scene(), false);
+  SetUnderwaterFog(false);
+}
+
+void CameraHandler::SetUnderwaterFog(bool on) {
+  zn::Renderer* r = scene().Service<zn::Renderer>();
+  if (!r) return;
+  zn::RenderSettings& s = r->settings();
+  s.fog = on ? zn::RenderSettings::Fog::Exponential : surfaceFog_;
+  s.fogColor = on ? waterFogColor : surfaceFogColor_;
+  s.fogDensity = on ? waterFogDensity : surfaceFogDensity_;
 }
 
 void CameraHandler::ReInit() {
@@ -191,7 +201,7 @@ void CameraHandler::OnFrame() {
     bool under = cam->transform().position().y < waterLevel;
     if (under != isUnderwater) {
       isUnderwater = under;
-      SetFog(scene(), under);
+      SetUnderwaterFog(under);
     }
   }
 }

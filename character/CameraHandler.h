@@ -6,6 +6,7 @@
 #include "character/ValueVariables.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/QueryTypes.h"
+#include "engine/render/RenderSettings.h"
 
 namespace zn {
 class Camera;
@@ -44,10 +45,18 @@ class CameraHandler : public zn::Component {
   float waterLevel = -1.0f;
   bool isUnderwater = false;
   float timeOffset = 0;
+  /// Fog while the camera is under water (exponential; colour, density per metre).
+  zn::Vec3 waterFogColor{0.10f, 0.30f, 0.38f};
+  float waterFogDensity = 0.15f;
 
-  /// Takes the player from the input handler; fog off.
+  /// Takes the player from the input handler; fog off (the scene's own above-water look).
   void Init(InputHandler& inp);
+  /// After a respawn: level tilt, default distance, crosshair back, death view over.
   void ReInit();
+  /// Sets the view's yaw in degrees; the next physics step turns the rig to it.
+  void LookAngle(float degrees) { lookAngle = degrees; }
+  /// Sets the view's tilt in degrees (positive looks down); the next step clamps it to the limits.
+  void TiltAngle(float degrees) { tiltAngle = degrees; }
   /// Death view after 0.5 s: high behind the body, slowly orbiting.
   void DeathCamera(float z);
   /// Slow motion (time scale 0.3) looking at `point` for `seconds` of real time.
@@ -63,9 +72,14 @@ class CameraHandler : public zn::Component {
  private:
   void HandleOffsets();
   void HandleRotation();
+  void SetUnderwaterFog(bool on);
   zn::Routine DeathIE(float z);
   zn::Routine ObstacleCheckBackIE();
   zn::Weak<StatesManager> player_;
+  // The scene's fog above water, put back when the camera surfaces.
+  zn::RenderSettings::Fog surfaceFog_ = zn::RenderSettings::Fog::None;
+  zn::Vec3 surfaceFogColor_{0.0f};
+  float surfaceFogDensity_ = 0;
   std::array<zn::RaycastHit, 64> _hits{};
 };
 

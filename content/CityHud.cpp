@@ -2,6 +2,7 @@
 
 #include "content/UiBuild.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -35,14 +36,29 @@ using ui::Text;
 // Pictures the HUD draws, made once and kept for the scene's life.
 class HudAssets : public Component {
  public:
-  Image disc, ring, vignette;
+  Image disc, ring, vignette, lens;
   HudAssets() {
     ui::MakeDisc(disc);
     ui::MakeDisc(ring, 0.72f);
     MakeVignette(vignette);
+    MakeLens(lens);
   }
 
  private:
+  // The scope's eyepiece: black outside a round view, with thin cross hairs inside.
+  static void MakeLens(Image& img) {
+    const int n = 256;
+    img.width = img.height = n;
+    img.rgba.assign(static_cast<size_t>(n * n * 4), 0);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+        float outside = Clamp01((std::sqrt(dx * dx + dy * dy) - 0.96f) * n * 0.5f);
+        bool hair = (std::fabs(dx) < 1.5f / n || std::fabs(dy) < 1.5f / n) && dx * dx + dy * dy > 0.0016f;
+        float a = std::max(outside, hair ? 0.85f : 0.0f);
+        img.rgba[static_cast<size_t>((y * n + x) * 4 + 3)] = static_cast<uint8_t>(a * 255.0f);
+      }
+  }
   // Clear in the middle, thick at the edges: the blood flash.
   static void MakeVignette(Image& img) {
     const int n = 64;
@@ -101,6 +117,22 @@ void BuildCityHud(Scene& scene, GameManager& gm, PlayerManager& pm, CameraHandle
   bloodGroup->interactable = false;
   if (StatesManager* p = pm.player.get())
     if (auto* b = p->gameObject().GetComponent<BloodScreen>()) b->gridBlood = bloodGroup;
+
+  // The scope's view, under the controls; the camera shows it once the scope is up.
+  RectTransform* scopeRect = Rect(scene, "ScopeImage", canvas, {0, 0}, {0, 0}, {0, 0});
+  scopeRect->SetStretch();
+  RectTransform* lensRect = Rect(scene, "ScopeLens", &scopeRect->transform(), {0.5f, 0.5f}, {1080, 1080}, {0, 0});
+  ImageOn(lensRect, Vec4(0, 0, 0, 1), &assets->lens, false);
+  for (float side : {0.0f, 1.0f}) {
+    // Black from the screen edge to the eyepiece on either side.
+    RectTransform* bar = Rect(scene, side == 0 ? "ScopeLeft" : "ScopeRight", &scopeRect->transform(), {side, 0}, {0, 0}, {0, 0});
+    bar->anchorMin = {side == 0 ? 0.0f : 0.5f, 0.0f};
+    bar->anchorMax = {side == 0 ? 0.5f : 1.0f, 1.0f};
+    bar->sizeDelta = {-540.0f, 0.0f};
+    bar->pivot = {side, 0.5f};
+    ImageOn(bar, Vec4(0, 0, 0, 1), nullptr, false);
+  }
+  scopeRect->gameObject().SetActive(false);
 
   // On-foot controls.
   RectTransform* tps = Rect(scene, "TPS_UI", canvas, {0, 0}, {0, 0}, {0, 0});
@@ -178,6 +210,7 @@ void BuildCityHud(Scene& scene, GameManager& gm, PlayerManager& pm, CameraHandle
   pm.moneyText = moneyText;
   pm.zombieText = killText;
   pm.sprintUI.canvasSp = spGroup;
+  cam.scopeImage = &scopeRect->gameObject();
   cam.crouchBut = crouchBut;
   cam.sprintBut = runBut;
   cam.crosshair = &crossRect->gameObject();
