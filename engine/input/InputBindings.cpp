@@ -34,7 +34,7 @@ InputBindings::InputBindings() {
   };
 }
 
-float InputBindings::ReadAxis(const InputState& s, std::string_view name) const {
+float InputBindings::ReadAxis(const InputState& s, std::string_view name, float motionScale) const {
   for (const Axis& a : axes) {
     if (name != a.name) continue;
     float keys = 0.0f;
@@ -42,9 +42,9 @@ float InputBindings::ReadAxis(const InputState& s, std::string_view name) const 
     if ((a.negativeKey && s.GetKey(a.negativeKey)) || (a.altNegativeKey && s.GetKey(a.altNegativeKey))) keys -= 1.0f;
     float pad = a.padAxis >= 0 ? s.GetGamepadAxis(a.padAxis) * a.padScale : 0.0f;
     float mouse = 0.0f;
-    if (a.mouseAxis == 1) mouse = s.mouseDelta().x * a.mouseScale;
-    if (a.mouseAxis == 2) mouse = s.mouseDelta().y * a.mouseScale;
-    if (a.mouseAxis == 3) mouse = s.mouseWheel() * a.mouseScale;
+    if (a.mouseAxis == 1) mouse = s.mouseDelta().x * a.mouseScale * motionScale;
+    if (a.mouseAxis == 2) mouse = s.mouseDelta().y * a.mouseScale * motionScale;
+    if (a.mouseAxis == 3) mouse = s.mouseWheel() * a.mouseScale * motionScale;
     // Mouse motion is not bounded; key and stick axes are.
     float bounded = std::fabs(pad) > std::fabs(keys) ? pad : keys;
     return a.mouseAxis ? mouse + bounded : bounded;

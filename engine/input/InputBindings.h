@@ -48,7 +48,8 @@ class InputBindings {
   std::vector<PadControl> padControls;
 
   /// Raw value of a named engine axis from keys, mouse and pad (no smoothing); 0 when unknown.
-  float ReadAxis(const InputState& s, std::string_view name) const;
+  /// `motionScale` multiplies the mouse's motion (see VirtualInput::MotionScale).
+  float ReadAxis(const InputState& s, std::string_view name, float motionScale = 1.0f) const;
   /// -1 unknown, else 0/1 for held; `edge` 0 held, 1 down this frame, 2 up this frame.
   int ReadButton(const InputState& s, std::string_view name, int edge) const;
   /// Writes the gamepad's values into the gamepad source of `controls` (ids cached on first use).

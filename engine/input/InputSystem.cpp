@@ -28,6 +28,7 @@ void InputSystem::PumpInput(Scene& scene) {
   int64_t frame = scene.time().frameCount;
   state_.BeginFrame();
   controls_.BeginFrame(frame);
+  controls_.SetClock(&scene.time());
   frame_.clear();
   if (script_) script_->EventsAt(frame, frame_);
   frame_.insert(frame_.end(), queue_.begin(), queue_.end());
@@ -38,7 +39,7 @@ void InputSystem::PumpInput(Scene& scene) {
 }
 
 float InputSystem::GetAxis(std::string_view name) const {
-  float v = bindings_.ReadAxis(state_, name);
+  float v = bindings_.ReadAxis(state_, name, controls_.MotionScale());
   int id = controls_.Find(name);
   if (id >= 0) {
     float named = controls_.GetAxis(id);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
 
 namespace zn {
 
@@ -78,12 +79,20 @@ void VirtualInput::ResetSource(Source source) {
   }
 }
 
+float VirtualInput::MotionScale() const {
+  if (!clock_ || !clock_->inPhysicsStep) return 1.0f;
+  const float frame = clock_->unscaledDeltaTime * clock_->timeScale;
+  return frame > 0.0f ? clock_->fixedDeltaTime / frame : 1.0f;
+}
+
 float VirtualInput::GetAxis(int id) const {
   if (id < 0 || id >= count()) return 0.0f;
   const Entry& e = entries_[static_cast<size_t>(id)];
+  const float motionScale = MotionScale();
   float best = 0.0f;
   for (size_t s = 0; s < kSourceCount; ++s) {
-    float v = Clamp(e.axis[s] + (e.motionFrame[s] == frame_ ? e.motion[s] : 0.0f), -1.0f, 1.0f);
+    const float motion = e.motionFrame[s] == frame_ ? e.motion[s] * motionScale : 0.0f;
+    float v = Clamp(e.axis[s] + motion, -1.0f, 1.0f);
     if (std::fabs(v) > std::fabs(best)) best = v;
   }
   return best;

@@ -7,6 +7,8 @@
 
 namespace zn {
 
+struct Time;
+
 /// Named axes and buttons that on-screen controls, the gamepad and scripted input publish
 /// ("Horizontal", "Fire", "TankHor", ...) and the game reads like axes of a game pad. A name
 /// exists once something publishes or looks it up with Id(); reading an unknown name gives 0.
@@ -25,11 +27,17 @@ class VirtualInput {
 
   /// Marks the start of frame `frame`; edges seen by GetButtonDown/Up belong to one frame.
   void BeginFrame(int64_t frame) { frame_ = frame; }
+  /// The scene clock that says whether a read happens inside a physics step (see MotionScale).
+  void SetClock(const Time* clock) { clock_ = clock; }
+  /// What a frame's motion is multiplied by when read: 1 in frame code; in a physics step the
+  /// step's share of the frame (fixed step ÷ scaled frame time), so that motion summed over
+  /// the steps is the same at any frame rate, like a held stick's.
+  float MotionScale() const;
 
   /// Sets a source's axis value, clamped to [-1, 1].
   void SetAxis(int id, Source source, float value);
   /// Sets a source's motion for the current frame only (look pads): it adds to the axis value
-  /// until the next BeginFrame, then reads 0 again.
+  /// (times MotionScale) until the next BeginFrame, then reads 0 again.
   void SetFrameMotion(int id, Source source, float value);
   /// Adds (+1) or removes (-1) one holder of a button for a source; several on-screen
   /// buttons may publish the same name.
@@ -67,6 +75,7 @@ class VirtualInput {
   void Changed(Entry& e, bool wasHeld);
   std::vector<Entry> entries_;
   int64_t frame_ = 0;
+  const Time* clock_ = nullptr;
 };
 
 }  // namespace zn

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Scene.h"
 #include "engine/input/InputBindings.h"
+#include "engine/input/InputSystem.h"
 #include "engine/input/InputState.h"
 #include "engine/input/VirtualInput.h"
 
@@ -163,6 +169,62 @@ TEST(VirtualInput, SourcesCombineAndEdgesBelongToOneFrame) {
   EXPECT_FLOAT_EQ(vi.GetAxis("Horizontal"), 0.3f);
   EXPECT_EQ(vi.GetAxis("TankHor"), 0.0f) << "unknown names read 0";
   EXPECT_EQ(vi.Find("TankHor"), -1) << "reading does not create names";
+}
+
+// Reads the look axes once per physics step and adds them up, as the camera does.
+class StepReader : public Component {
+ public:
+  float mouse = 0.0f, pad = 0.0f, stick = 0.0f;
+  void OnPhysicsStep() override {
+    InputSystem* in = scene().Service<InputSystem>();
+    mouse += in->GetAxis("Mouse X");
+    pad += in->controls().GetAxis("CNMouseX");
+    stick += in->controls().GetAxis("Stick");
+  }
+};
+
+struct PadDrag : SceneSystem {
+  PadDrag(VirtualInput& c, float perFrame) : controls(c), motion(perFrame) {}
+  void PumpInput(Scene&) override { controls.SetFrameMotion(id, VirtualInput::kScreen, motion); }
+  VirtualInput& controls;
+  float motion;
+  int id = -1;
+};
+
+// The same drag (mouse and look pad, 300 px and 0.6 pad units a second) for one second turns
+// the same whatever the frame rate, and a held stick is read as it is.
+TEST(LookMotion, SummedOverPhysicsStepsItIsTheSameAtAnyFrameRate) {
+  struct Rate { double fps; };
+  for (Rate r : {Rate{25}, Rate{30}, Rate{50}, Rate{60}, Rate{144}}) {
+    Scene scene("look", 1);
+    InputSystem input;
+    input.Attach(scene);
+    auto* reader = scene.CreateObject("Reader")->AddComponent<StepReader>();
+    // The pad publishes in the input phase, after the input system, as touches are routed.
+    PadDrag drag(input.controls(), static_cast<float>(0.6 / r.fps));
+    scene.AddSystem(&drag);
+    FrameLoop loop(1.0 / r.fps);
+    loop.SetScene(&scene);
+    VirtualInput& c = input.controls();
+    const int padId = c.Id("CNMouseX"), stickId = c.Id("Stick");
+    drag.id = padId;
+    const float frame = static_cast<float>(1.0 / r.fps);
+    c.SetAxis(stickId, VirtualInput::kScreen, 0.5f);
+    for (int f = 0; f < static_cast<int>(r.fps); ++f) {
+      InputEvent move;
+      move.type = InputEvent::Type::MouseMove;
+      move.dx = 300.0f * frame;
+      input.Queue(move);
+      loop.RunFrame();
+    }
+    // 50 steps a second: 300 px × 0.1 per px of mouse, 0.6 pad units, 0.5 × 50 for the stick.
+    EXPECT_NEAR(reader->mouse, 30.0f, 1.5f) << r.fps << " fps";
+    EXPECT_NEAR(reader->pad, 0.6f, 0.03f) << r.fps << " fps";
+    EXPECT_NEAR(reader->stick, 25.0f, 0.6f) << r.fps << " fps";
+    EXPECT_FLOAT_EQ(c.GetAxis(padId), 0.6f * frame) << "read outside a step: this frame's motion";
+    scene.RemoveSystem(&drag);
+    input.Detach(scene);
+  }
 }
 
 }  // namespace
