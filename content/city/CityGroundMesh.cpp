@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "content/city/CityBuildSteps.h"
 #include "content/city/CityTiles.h"
@@ -150,7 +152,34 @@ void Blocks(const CityLayout& c, CityTiles& tiles) {
   for (const Rect& belt : c.greenBelts) Surface(tiles.At(belt.center()), belt.min, belt.max, kKerbHeight, kGrass);
 }
 
+// Railings stand along every bank: the quay drops to the bed, higher than anyone climbs.
+constexpr float kRailTop = 1.1f, kRailThickness = 0.2f;
+
+/// The railing along one bank, x0 → x1 at z (land side from zLand), broken where a bridge
+/// meets the bank.
+void BankRailingAlongX(CityTile& t, const std::vector<Rect>& bridges, float x0, float x1, float z, float zLand) {
+  float from = x0;
+  auto piece = [&](float a, float b) {
+    if (b - a > 0.05f) Slab(t, {a, kKerbHeight, std::min(z, zLand)}, {b, kRailTop, std::max(z, zLand)}, kWallColor);
+  };
+  for (const Rect& deck : bridges) {  // sorted west to east
+    if (deck.max.x <= from || deck.min.x >= x1 || z < deck.min.y || z > deck.max.y) continue;
+    piece(from, std::max(from, deck.min.x));
+    from = std::max(from, deck.max.x);
+  }
+  piece(from, x1);
+}
+
 void Water(const CityLayout& c, CityTiles& tiles) {
+  // The bridge decks (sidewalks included) over the water, west to east.
+  std::vector<Rect> bridges;
+  for (const Road& road : c.roads)
+    if (road.bridge) {
+      const Street& s = c.streets[road.street];
+      const float half = s.halfWidth + s.sidewalkWidth;
+      bridges.push_back({{s.coord - half, road.carriageway.min.y}, {s.coord + half, road.carriageway.max.y}});
+    }
+  std::sort(bridges.begin(), bridges.end(), [](const Rect& a, const Rect& b) { return a.min.x < b.min.x; });
   for (const WaterArea& w : c.water) {
     // Long water areas are cut into tile-sized pieces so each tile culls its own.
     for (float x0 = w.area.min.x; x0 < w.area.max.x; x0 += 250.0f) {
@@ -169,7 +198,12 @@ void Water(const CityLayout& c, CityTiles& tiles) {
           h{piece.max.x, bed, piece.max.y};
       g.Quad(e, f, gg, h, kQuay);
       t.groundSoup.AddQuad(e, f, gg, h);
+      BankRailingAlongX(t, bridges, piece.min.x, piece.max.x, piece.min.y, piece.min.y - kRailThickness);
+      BankRailingAlongX(t, bridges, piece.min.x, piece.max.x, piece.max.y, piece.max.y + kRailThickness);
       if (piece.size().x < 200.0f) {  // a pond: banks on its short sides too
+        for (float x : {piece.min.x - kRailThickness, piece.max.x})
+          Slab(t, {x, kKerbHeight, piece.min.y - kRailThickness}, {x + kRailThickness, kRailTop, piece.max.y + kRailThickness},
+               kWallColor);
         Vec3 w0{piece.min.x, bed, piece.min.y}, w1{piece.min.x, top, piece.min.y}, w2{piece.min.x, top, piece.max.y},
             w3{piece.min.x, bed, piece.max.y};
         g.Quad(w0, w1, w2, w3, kQuay);

@@ -86,6 +86,48 @@ TEST_F(CityScene, CollidersStandWhereTheLayoutPutsThings) {
   EXPECT_TRUE(world_->Raycast(from, {0, 0, -1}, 60.0f, hit));
 }
 
+// Along every bank a railing stops anyone walking up to the water (the quay drops to the bed,
+// higher than a person climbs), except where a bridge meets the bank.
+TEST_F(CityScene, RailingsLineEveryBankButLeaveTheBridgesOpen) {
+  const CityLayout& c = *layout_;
+  auto blocked = [&](Vec3 from, Vec3 dir) {
+    RaycastHit hit;
+    return world_->Raycast(from, dir, 2.0f, hit);
+  };
+  int checked = 0, bridgeEnds = 0;
+  for (const WaterArea& w : c.water) {
+    for (float x = w.area.min.x + 0.5f; x < w.area.max.x - 0.5f; x += 1.0f) {
+      float deckCentre = 1e9f;  // a bridge this far from x, if any, crosses here
+      bool nearDeck = false;
+      for (const Road& r : c.roads) {
+        if (!r.bridge || r.carriageway.min.y > w.area.min.y || r.carriageway.max.y < w.area.max.y) continue;
+        const Street& st = c.streets[r.street];
+        const float half = st.halfWidth + st.sidewalkWidth;
+        if (std::fabs(x - st.coord) < half + 0.5f) nearDeck = true;
+        if (std::fabs(x - st.coord) < 0.5f) deckCentre = st.coord;
+      }
+      for (float side : {-1.0f, 1.0f}) {
+        const float edge = side < 0 ? w.area.min.y : w.area.max.y;
+        const Vec3 from{x, 0.6f, edge + side * 1.2f}, towardWater{0, 0, -side};
+        if (deckCentre < 1e8f) {
+          EXPECT_FALSE(blocked(from, towardWater)) << "bridge at x " << x;
+          ++bridgeEnds;
+        } else if (!nearDeck) {
+          EXPECT_TRUE(blocked(from, towardWater)) << "bank at x " << x << " z " << edge;
+          ++checked;
+        }
+      }
+    }
+    if (w.area.size().x < 200.0f)  // a pond: its short sides too
+      for (float z = w.area.min.y + 0.5f; z < w.area.max.y; z += 1.0f) {
+        EXPECT_TRUE(blocked({w.area.min.x - 1.2f, 0.6f, z}, {1, 0, 0})) << "pond west side at z " << z;
+        EXPECT_TRUE(blocked({w.area.max.x + 1.2f, 0.6f, z}, {-1, 0, 0})) << "pond east side at z " << z;
+      }
+  }
+  EXPECT_GT(checked, 500);
+  EXPECT_GT(bridgeEnds, 2);
+}
+
 TEST_F(CityScene, OffersTheLayoutMarkersAndSpawnToTheGame) {
   const CityLayout* service = scene_->Service<CityLayout>();
   ASSERT_NE(service, nullptr);
