@@ -147,6 +147,7 @@ void BuildCityHud(Scene& scene, GameManager& gm, PlayerManager& pm, CameraHandle
   look->gameObject().AddComponent<TouchPad>();
   Joystick* move = Stick(scene, ui, "MoveStick", {0, 1}, {60, -50}, disc, "Horizontal", "Vertical", "");
   Joystick* fire = Stick(scene, ui, "FireStick", {1, 1}, {-60, -50}, disc, "CNMouseX", "CNMouseY", "Fire");
+  fire->outputScale = 0.5f;  // aiming while firing: 200 degrees a second at full tilt
   GameObject* runBut = ControlButton(scene, ui, "Run", "RUN", {-500, -70}, disc);
   GameObject* crouchBut = ControlButton(scene, ui, "Crouch", "CROUCH", {-660, -70}, disc);
   ControlButton(scene, ui, "Zoom", "AIM", {-500, -240}, disc);

@@ -7,13 +7,20 @@
 #include "engine/input/VirtualInput.h"
 
 namespace zn {
+namespace {
+
+// The right stick held over turns the view at half the rate a full look-pad swipe can:
+// 200 degrees a second at full tilt rather than a twitchy 400.
+constexpr float kLookStick = 0.5f;
+
+}  // namespace
 
 InputBindings::InputBindings() {
   axes = {
       {"Horizontal", Key::A, Key::D, Key::Left, Key::Right, kPadLeftX, 1.0f, 0, 0.0f},
       {"Vertical", Key::S, Key::W, Key::Down, Key::Up, kPadLeftY, -1.0f, 0, 0.0f},
-      {"Mouse X", 0, 0, 0, 0, kPadRightX, 1.0f, 1, 0.1f},
-      {"Mouse Y", 0, 0, 0, 0, kPadRightY, -1.0f, 2, -0.1f},
+      {"Mouse X", 0, 0, 0, 0, kPadRightX, kLookStick, 1, 0.1f},
+      {"Mouse Y", 0, 0, 0, 0, kPadRightY, -kLookStick, 2, -0.1f},
       {"Mouse ScrollWheel", 0, 0, 0, 0, -1, 0.0f, 3, 0.1f},
   };
   buttons = {
@@ -27,7 +34,7 @@ InputBindings::InputBindings() {
   };
   padControls = {
       {"Horizontal", kPadLeftX, 1.0f, -1, -1},  {"Vertical", kPadLeftY, -1.0f, -1, -1},
-      {"CNMouseX", kPadRightX, 1.0f, -1, -1},   {"CNMouseY", kPadRightY, -1.0f, -1, -1},
+      {"CNMouseX", kPadRightX, kLookStick, -1, -1}, {"CNMouseY", kPadRightY, -kLookStick, -1, -1},
       {"Zoom", -1, 0.0f, -1, kPadTriggerLeft},  {"Fire", -1, 0.0f, -1, kPadTriggerRight},
       {"Run", -1, 0.0f, kPadLeftStick, -1},     {"Crouch", -1, 0.0f, kPadB, -1},
       {"Reload", -1, 0.0f, kPadX, -1},          {"Change", -1, 0.0f, kPadY, -1},

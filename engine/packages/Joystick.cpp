@@ -22,8 +22,8 @@ void Joystick::Publish() {
   VirtualInput* vi = controls();
   if (!vi) return;
   Ids();
-  vi->SetAxis(hId_, VirtualInput::kScreen, value_.x);
-  vi->SetAxis(vId_, VirtualInput::kScreen, value_.y);
+  vi->SetAxis(hId_, VirtualInput::kScreen, value_.x * outputScale);
+  vi->SetAxis(vId_, VirtualInput::kScreen, value_.y * outputScale);
 }
 
 void Joystick::OnPointerDown(const PointerEvent& e) {

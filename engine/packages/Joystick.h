@@ -33,6 +33,9 @@ class Joystick : public OnScreenControl {
   /// Offsets below this fraction of the radius read 0. [0, 1)
   float deadZone = 0.05f;
   bool dynamicBase = false;
+  /// What the published axes are multiplied by (value() stays the knob's offset): a fire
+  /// stick that also turns the view turns it gently.
+  float outputScale = 1.0f;
 
   Event<> onPress;
   /// The stick's value after each move, [-1, 1] per axis.

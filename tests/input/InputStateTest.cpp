@@ -140,7 +140,7 @@ TEST(InputBindings, GamepadPublishesTheOnScreenNames) {
   b.PublishGamepad(s, vi);
   EXPECT_TRUE(vi.GetButton("Fire"));
   EXPECT_TRUE(vi.GetButtonDown("Fire"));
-  EXPECT_FLOAT_EQ(vi.GetAxis("CNMouseY"), 1.0f);
+  EXPECT_FLOAT_EQ(vi.GetAxis("CNMouseY"), 0.5f) << "the look stick turns at half rate, up is +";
 }
 
 TEST(VirtualInput, SourcesCombineAndEdgesBelongToOneFrame) {

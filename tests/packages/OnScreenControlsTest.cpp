@@ -43,6 +43,13 @@ TEST(Joystick, FingerDragPublishesAxesAndKnobFollowsWithinRadius) {
   EXPECT_EQ(f.controls().GetAxis("Vertical"), 0.0f);
   EXPECT_EQ(f.presses, 1);
   EXPECT_EQ(f.releases, 1);
+  // A scaled stick publishes less than its knob shows.
+  f.stick->outputScale = 0.5f;
+  f.Touch(T::TouchDown, {250, 850});
+  f.Touch(T::TouchMove, {250, 500});
+  f.Frame();
+  EXPECT_NEAR(f.controls().GetAxis("Vertical"), 0.5f, 1e-5f);
+  EXPECT_NEAR(f.stick->value().y, 1.0f, 1e-5f);
 }
 
 TEST(Joystick, ReleasedFromCodeReadsZeroAtOnceAndRaisesNoEvent) {
