@@ -45,31 +45,32 @@ class HudAssets : public Component {
   }
 
  private:
+  // An n × n picture of colour `rgb` whose alpha (0–1) is alpha(dx, dy), with dx and dy
+  // from −1 to 1 across it.
+  template <class Alpha>
+  static void MakeMask(Image& img, int n, uint8_t rgb, Alpha alpha) {
+    img.width = img.height = n;
+    img.rgba.assign(static_cast<size_t>(n * n * 4), rgb);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+        img.rgba[static_cast<size_t>((y * n + x) * 4 + 3)] = static_cast<uint8_t>(Clamp01(alpha(dx, dy)) * 255.0f);
+      }
+  }
   // The scope's eyepiece: black outside a round view, with thin cross hairs inside.
   static void MakeLens(Image& img) {
     const int n = 256;
-    img.width = img.height = n;
-    img.rgba.assign(static_cast<size_t>(n * n * 4), 0);
-    for (int y = 0; y < n; ++y)
-      for (int x = 0; x < n; ++x) {
-        float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
-        float outside = Clamp01((std::sqrt(dx * dx + dy * dy) - 0.96f) * n * 0.5f);
-        bool hair = (std::fabs(dx) < 1.5f / n || std::fabs(dy) < 1.5f / n) && dx * dx + dy * dy > 0.0016f;
-        float a = std::max(outside, hair ? 0.85f : 0.0f);
-        img.rgba[static_cast<size_t>((y * n + x) * 4 + 3)] = static_cast<uint8_t>(a * 255.0f);
-      }
+    MakeMask(img, n, 0, [n](float dx, float dy) {
+      const float outside = (std::sqrt(dx * dx + dy * dy) - 0.96f) * n * 0.5f;
+      const bool hair = (std::fabs(dx) < 1.5f / n || std::fabs(dy) < 1.5f / n) && dx * dx + dy * dy > 0.0016f;
+      return std::max(outside, hair ? 0.85f : 0.0f);
+    });
   }
   // Clear in the middle, thick at the edges: the blood flash.
   static void MakeVignette(Image& img) {
-    const int n = 64;
-    img.width = img.height = n;
-    img.rgba.assign(static_cast<size_t>(n * n * 4), 255);
-    for (int y = 0; y < n; ++y)
-      for (int x = 0; x < n; ++x) {
-        float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
-        float a = Clamp01((std::sqrt(dx * dx + dy * dy) - 0.45f) / 0.75f);
-        img.rgba[static_cast<size_t>((y * n + x) * 4 + 3)] = static_cast<uint8_t>(a * 230.0f);
-      }
+    MakeMask(img, 64, 255, [](float dx, float dy) {
+      return Clamp01((std::sqrt(dx * dx + dy * dy) - 0.45f) / 0.75f) * (230.0f / 255.0f);
+    });
   }
 };
 
