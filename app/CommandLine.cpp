@@ -14,7 +14,8 @@ bool ParseInt(const std::string& s, int64_t& out) {
 
 const char* UsageText() {
   return "usage: zarnet [--headless] [--scene NAME] [--frames N] [--seed N] [--prefs PATH]\n"
-         "              [--input FILE] [--bot] [--screenshot PATH[@FRAME]] [--stats FILE|-]\n";
+         "              [--input FILE] [--bot] [--screenshot PATH[@FRAME]] [--stats FILE|-]\n"
+         "              [--size WIDTHxHEIGHT]\n";
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -52,6 +53,17 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         return std::nullopt;
       }
       o.seed = static_cast<uint64_t>(s);
+    } else if (a == "--size") {
+      if (!value(v)) return std::nullopt;
+      const size_t x = v.find('x');
+      int64_t w = 0, h = 0;
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 64 ||
+          h < 64 || w > 8192 || h > 8192) {
+        error = "--size wants WIDTHxHEIGHT in pixels, each 64 to 8192 (e.g. 2400x1080), got '" + v + "'";
+        return std::nullopt;
+      }
+      o.width = static_cast<int>(w);
+      o.height = static_cast<int>(h);
     } else if (a == "--prefs") {
       if (!value(o.prefsPath)) return std::nullopt;
     } else if (a == "--input") {

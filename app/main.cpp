@@ -149,6 +149,8 @@ int main(int argc, char** argv) {
   PlatformOptions popt;
   // Headless with a screenshot still draws that one frame, offscreen.
   const bool headlessShot = opt.headless && !opt.screenshotPath.empty();
+  popt.width = opt.width;
+  popt.height = opt.height;
   popt.headless = opt.headless && !headlessShot;
   popt.offscreen = headlessShot;
   platform.Open(popt);
