@@ -11,10 +11,13 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/packages/OnScreenControl.h"
+#include "engine/packages/TouchPad.h"
 #include "engine/packages/UiInputStack.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/RectTransform.h"
 
 namespace zn {
 namespace {
@@ -30,7 +33,7 @@ struct CityRun {
   FrameLoop loop{1.0 / 60.0};
   Zarnet::StatesManager* player = nullptr;
 
-  explicit CityRun(const std::string& text) {
+  explicit CityRun(const std::string& text, Vec2 screen = {1280.0f, 720.0f}) {
     auto dir = std::filesystem::temp_directory_path() / ("zarnet-citygame-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     prefs = std::make_unique<PrefsStore>((dir / "prefs.sqlite").string());
@@ -40,7 +43,7 @@ struct CityRun {
     EXPECT_TRUE(script.has_value()) << error;
     stack.Attach(scene);
     stack.input().SetScript(&*script);
-    stack.QueueWindowSize(1280, 720);
+    stack.QueueWindowSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
     physics = std::make_unique<PhysicsWorld>(scene);
     animation = std::make_unique<AnimationSystem>(scene);
     content::CityGameOptions options;
@@ -82,6 +85,37 @@ TEST(CityGame, FingersOnTheOnScreenControlsWalkAndSprintThePlayer) {
   }
   EXPECT_GT(Distance(walk.player->transform().position(), start), 6.0f) << "2.4 s at walking speed or more";
   EXPECT_TRUE(sprinted);
+}
+
+// On a wide phone, the desktop's 16:9 and a 4:3 tablet, every stick and button of the on-foot
+// panel is whole on screen and none covers another (the look pad under them is meant to).
+TEST(CityGame, OnFootControlsFitTheScreenWithoutOverlapping) {
+  for (Vec2 screen : {Vec2(2400, 1080), Vec2(1280, 720), Vec2(1024, 768)}) {
+    CityRun run("", screen);
+    run.Frames(2);
+    GameObject* tps = run.scene.Find("TPS_UI");
+    ASSERT_NE(tps, nullptr);
+    std::vector<OnScreenControl*> controls;
+    tps->GetComponentsInChildren(controls);
+    std::vector<std::pair<std::string, UiRect>> rects;
+    for (OnScreenControl* c : controls) {
+      if (dynamic_cast<TouchPad*>(c)) continue;
+      auto* rt = c->gameObject().GetComponent<RectTransform>();
+      ASSERT_NE(rt, nullptr);
+      rects.emplace_back(c->gameObject().name(), rt->screenRect());
+    }
+    ASSERT_GE(rects.size(), 7u) << "two sticks and five buttons";
+    for (size_t i = 0; i < rects.size(); ++i) {
+      const auto& [name, r] = rects[i];
+      EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= screen.x && r.max.y <= screen.y)
+          << name << " off a " << screen.x << "x" << screen.y << " screen";
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        const UiRect& o = rects[j].second;
+        const bool apart = r.max.x <= o.min.x || o.max.x <= r.min.x || r.max.y <= o.min.y || o.max.y <= r.min.y;
+        EXPECT_TRUE(apart) << name << " covers " << rects[j].first << " on " << screen.x << "x" << screen.y;
+      }
+    }
+  }
 }
 
 // The head-shot and crate effects play themselves when taken from their pool; the pool
