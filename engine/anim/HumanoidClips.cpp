@@ -25,6 +25,20 @@ ClipHandle HumanoidClips::Find(std::string_view name) const {
   return nullptr;
 }
 
+ClipHandle GaitClip(const char* name, const KeyPose& base, const GaitParams& g, bool swingArms, Vec3 rootVelocity) {
+  ClipBuilder c(name, g.length, true);
+  WriteGait(c, base, g, swingArms);
+  c.RootVelocity(rootVelocity);
+  return c.Build();
+}
+
+ClipHandle LoopClip(const char* name, float length, const KeyPose& a, const KeyPose& b) {
+  ClipBuilder c(name, length, true);
+  a.Write(c, 0.0f);
+  b.Write(c, length * 0.5f);
+  return c.Build();
+}
+
 void WriteGait(ClipBuilder& clip, const KeyPose& base, const GaitParams& g, bool swingArms,
                uint32_t groups) {
   using B = HumanBone;

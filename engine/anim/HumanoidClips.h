@@ -40,5 +40,10 @@ struct GaitParams {
 /// Writes the gait over `base` (the bones of `base` are kept, legs and arms swing on top).
 void WriteGait(class ClipBuilder& clip, const struct KeyPose& base, const GaitParams& g,
                bool swingArms, uint32_t groups = 0x7fu);
+/// A looping gait clip over `base` whose root moves at `rootVelocity` (m/s, character space).
+ClipHandle GaitClip(const char* name, const struct KeyPose& base, const GaitParams& g, bool swingArms,
+                    Vec3 rootVelocity);
+/// A looping clip that sways from `a` to `b` at half its length and back (idles, seated loops).
+ClipHandle LoopClip(const char* name, float length, const struct KeyPose& a, const struct KeyPose& b);
 
 }  // namespace zn

@@ -35,21 +35,11 @@ KeyPose AimPose() {
 }
 
 ClipHandle Idle() {
-  ClipBuilder c("Idle", 2.4f, true);
-  KeyPose a = StandPose(), b = StandPose();
+  KeyPose b = StandPose();
   b.Set(B::Chest, Vec3(-2, 0, 0)).Set(B::Head, Vec3(2, 3, 0));
   b.Add(B::LeftUpperArm, Vec3(0, 0, -2)).Add(B::RightUpperArm, Vec3(0, 0, 2));
   b.hipsOffset = Vec3(0, -0.008f, 0);
-  a.Write(c, 0.0f);
-  b.Write(c, 1.2f);
-  return c.Build();
-}
-
-ClipHandle Gait(const char* name, const KeyPose& base, GaitParams g, bool arms, Vec3 rootVelocity) {
-  ClipBuilder c(name, g.length, true);
-  WriteGait(c, base, g, arms);
-  c.RootVelocity(rootVelocity);
-  return c.Build();
+  return LoopClip("Idle", 2.4f, StandPose(), b);
 }
 
 ClipHandle Fall() {
@@ -70,7 +60,7 @@ ClipHandle Fall() {
 void AddLocomotionClips(std::vector<ClipHandle>& out) {
   out.push_back(Idle());
   GaitParams walk;
-  out.push_back(Gait("Walk", StandPose(), walk, true, Vec3(0, 0, 1.6f)));
+  out.push_back(GaitClip("Walk", StandPose(), walk, true, Vec3(0, 0, 1.6f)));
   GaitParams run;
   run.length = 0.66f;
   run.stride = 45.0f;
@@ -79,15 +69,12 @@ void AddLocomotionClips(std::vector<ClipHandle>& out) {
   run.elbow = 70.0f;
   run.lean = 12.0f;
   run.bob = 0.05f;
-  out.push_back(Gait("Run", StandPose(), run, true, Vec3(0, 0, 4.5f)));
+  out.push_back(GaitClip("Run", StandPose(), run, true, Vec3(0, 0, 4.5f)));
 
   {
-    ClipBuilder c("CrouchIdle", 2.0f, true);
-    KeyPose a = CrouchPose(), b = CrouchPose();
+    KeyPose b = CrouchPose();
     b.Add(B::Chest, Vec3(-3, 0, 0));
-    a.Write(c, 0.0f);
-    b.Write(c, 1.0f);
-    out.push_back(c.Build());
+    out.push_back(LoopClip("CrouchIdle", 2.0f, CrouchPose(), b));
   }
   GaitParams crouchWalk;
   crouchWalk.length = 1.2f;
@@ -95,15 +82,12 @@ void AddLocomotionClips(std::vector<ClipHandle>& out) {
   crouchWalk.knee = 30.0f;
   crouchWalk.armSwing = 8.0f;
   crouchWalk.bob = 0.015f;
-  out.push_back(Gait("CrouchWalk", CrouchPose(), crouchWalk, true, Vec3(0, 0, 1.0f)));
+  out.push_back(GaitClip("CrouchWalk", CrouchPose(), crouchWalk, true, Vec3(0, 0, 1.0f)));
 
   {
-    ClipBuilder c("AimIdle", 2.0f, true);
-    KeyPose a = AimPose(), b = AimPose();
+    KeyPose b = AimPose();
     b.Add(B::Chest, Vec3(-1.5f, 0, 0));
-    a.Write(c, 0.0f);
-    b.Write(c, 1.0f);
-    out.push_back(c.Build());
+    out.push_back(LoopClip("AimIdle", 2.0f, AimPose(), b));
   }
   // Eight strafes, named by the stick direction they answer.
   struct Dir {
@@ -122,7 +106,7 @@ void AddLocomotionClips(std::vector<ClipHandle>& out) {
     g.stride = 22.0f;
     g.knee = 35.0f;
     g.bob = 0.015f;
-    out.push_back(Gait(d.name, AimPose(), g, false, Vec3(d.d.x, 0, d.d.y) * 2.0f));
+    out.push_back(GaitClip(d.name, AimPose(), g, false, Vec3(d.d.x, 0, d.d.y) * 2.0f));
   }
   out.push_back(Fall());
 }

@@ -46,13 +46,6 @@ ClipHandle Pass(const char* name, float length, std::initializer_list<KeyPose> p
   return c.Build();
 }
 
-ClipHandle Loop(const char* name, float length, const KeyPose& a, const KeyPose& b) {
-  ClipBuilder c(name, length, true);
-  a.Write(c, 0.0f);
-  b.Write(c, length * 0.5f);
-  return c.Build();
-}
-
 KeyPose ReachDoor(const KeyPose& from, float reach) {
   KeyPose p = from;
   p.Set(B::LeftUpperArm, Vec3(-60, -10, -30 * reach)).Set(B::LeftLowerArm, Vec3(-15, 0, 0));
@@ -75,7 +68,7 @@ void AddVehicleClips(std::vector<ClipHandle>& out) {
   out.push_back(Pass("CarOpenDoor", 0.8f, {stand, ReachDoor(stand, 1), ReachDoor(stand, 0.3f)}));
   out.push_back(Pass("CarGetIn", 1.2f, {Turned(stand, -90), Turned(seat, -60), seat}));
   out.push_back(Pass("CarCloseDoor", 0.8f, {Steering(0), ReachDoor(seat, 1), Steering(0)}));
-  out.push_back(Loop("CarSit", 2.0f, Steering(-8), Steering(8)));
+  out.push_back(LoopClip("CarSit", 2.0f, Steering(-8), Steering(8)));
   out.push_back(Pass("CarGetOut", 1.3f, {Steering(0), ReachDoor(seat, 1), Turned(seat, -70), Turned(stand, -90)}));
   out.push_back(Pass("CarCloseDoorOutside", 0.8f, {Turned(stand, -90), ReachDoor(Turned(stand, -90), 1), stand}));
   out.push_back(Pass("CarGetOutBack", 1.4f, {seat, Turned(seat, 70), Turned(stand, 90)}));
@@ -86,7 +79,7 @@ void AddVehicleClips(std::vector<ClipHandle>& out) {
   out.push_back(Pass("BikeGetOn", 1.0f, {stand, legOver, Riding()}));
   KeyPose lean = Riding();
   lean.Add(B::Spine, Vec3(0, 0, 4));
-  out.push_back(Loop("BikeRide", 1.6f, Riding(), lean));
+  out.push_back(LoopClip("BikeRide", 1.6f, Riding(), lean));
   out.push_back(Pass("BikeGetOff", 1.0f, {Riding(), legOver, stand}));
 
   // Pulled out, "PulledStatus": 1 dragged out, 2 stand up.
@@ -114,7 +107,7 @@ void AddVehicleClips(std::vector<ClipHandle>& out) {
   out.push_back(Pass("PassengerCloseDoor", 0.8f, {lap, ReachDoor(seat, 1), lap}));
   KeyPose lapLook = lap;
   lapLook.Set(B::Head, Vec3(0, 25, 0));
-  out.push_back(Loop("PassengerSit", 3.0f, lap, lapLook));
+  out.push_back(LoopClip("PassengerSit", 3.0f, lap, lapLook));
   out.push_back(Pass("PassengerOpenDoorInside", 0.8f, {lap, ReachDoor(seat, 1), lap}));
   out.push_back(Pass("PassengerGetOut", 1.2f, {lap, Turned(seat, 70), Turned(stand, 90)}));
 }

@@ -29,26 +29,19 @@ KeyPose Reaching() {
 
 void AddZombieClips(std::vector<ClipHandle>& out) {
   {
-    ClipBuilder c("ZombieIdle", 3.0f, true);
-    KeyPose a = Hunched(), b = Hunched();
+    KeyPose b = Hunched();
     b.Add(B::Spine, Vec3(4, 0, -6)).Add(B::Head, Vec3(6, -15, -10));
-    a.Write(c, 0.0f);
-    b.Write(c, 1.5f);
-    out.push_back(c.Build());
+    out.push_back(LoopClip("ZombieIdle", 3.0f, Hunched(), b));
   }
   {
-    ClipBuilder c("ZombieWalk", 1.6f, true);
     GaitParams g;
     g.length = 1.6f;
     g.stride = 15.0f;
     g.knee = 30.0f;
     g.bob = 0.01f;
-    WriteGait(c, Reaching(), g, false);
-    c.RootVelocity(Vec3(0, 0, 0.8f));
-    out.push_back(c.Build());
+    out.push_back(GaitClip("ZombieWalk", Reaching(), g, false, Vec3(0, 0, 0.8f)));
   }
   {
-    ClipBuilder c("ZombieRun", 0.8f, true);
     GaitParams g;
     g.length = 0.8f;
     g.stride = 38.0f;
@@ -57,9 +50,7 @@ void AddZombieClips(std::vector<ClipHandle>& out) {
     g.elbow = 30.0f;
     g.lean = 15.0f;
     g.bob = 0.04f;
-    WriteGait(c, Hunched(), g, true);
-    c.RootVelocity(Vec3(0, 0, 3.5f));
-    out.push_back(c.Build());
+    out.push_back(GaitClip("ZombieRun", Hunched(), g, true, Vec3(0, 0, 3.5f)));
   }
   {
     ClipBuilder c("ZombieAttack", 1.0f, false);
