@@ -23,6 +23,7 @@
 #include "engine/audio/SoundBank.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/core/GameStats.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Image.h"
@@ -134,8 +135,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  GameStats gameStats;  // what the subsystems count, written under "game"; outlives the scene
   auto scene = std::make_unique<Scene>(entry->name, opt.seed);
   scene->SetService<PrefsStore>(&prefs);
+  scene->SetService<GameStats>(&gameStats);
   // Sound: the real device (silent, with one log line, when there is none); headless runs mix
   // into memory. Declared after the scene so it leaves the scene before the scene goes.
   AudioSystem audio(opt.headless ? AudioOutput::Loopback : AudioOutput::Device);
@@ -246,7 +249,8 @@ int main(int argc, char** argv) {
     // Render figures are summaries ({p50, max}); they go in just before the state hash.
     const std::string render = "  \"draw_calls\": " + SummaryJson(drawCalls) + ",\n  \"triangles\": " +
                                SummaryJson(triangles) + ",\n";
-    if (size_t at = json.find("  \"state_hash\""); at != std::string::npos) json.insert(at, render);
+    const std::string game = "  \"game\": " + gameStats.ToJson() + ",\n";
+    if (size_t at = json.find("  \"state_hash\""); at != std::string::npos) json.insert(at, render + game);
     if (!WriteStats(opt.statsPath, json)) {
       std::fprintf(stderr, "zarnet: cannot write stats to %s\n", opt.statsPath.c_str());
       return 1;
