@@ -8,6 +8,7 @@ set(ZN_GAME_SOURCES
   character/CameraHandler.cpp
   character/InputHandler.cpp
   character/StatesManager.cpp
+  settings/AudioManager.cpp
 )
 add_library(zn_game STATIC ${ZN_GAME_SOURCES})
 zn_warnings(zn_game)

@@ -4,6 +4,7 @@
 #include "character/CameraHandler.h"
 #include "character/InputHandler.h"
 #include "character/StatesManager.h"
+#include "content/CityAudio.h"
 #include "content/CityEffects.h"
 #include "content/CityHud.h"
 #include "content/city/CityGenerator.h"
@@ -122,6 +123,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   uiSound->outputAudioMixerGroup = AudioMixerGroup::UI;
   pm->uiSource = uiSound;
   if (auto* bank = scene.Service<SoundBank>()) pm->clipMoney = bank->Get("coin");
+  BuildCityAudio(*managers);
   pm->player = player;
   pm->respPlayer = spawn;
   GameObject* ihObj = scene.CreateObject("InputHandler");
