@@ -9,6 +9,8 @@ set(ZN_GAME_SOURCES
   character/InputHandler.cpp
   character/StatesManager.cpp
   settings/AudioManager.cpp
+  settings/Settings.cpp
+  settings/SettingsWindow.cpp
 )
 add_library(zn_game STATIC ${ZN_GAME_SOURCES})
 zn_warnings(zn_game)

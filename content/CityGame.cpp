@@ -7,6 +7,7 @@
 #include "content/CityAudio.h"
 #include "content/CityEffects.h"
 #include "content/CityHud.h"
+#include "content/CitySettingsPanel.h"
 #include "content/city/CityGenerator.h"
 #include "content/city/CityScene.h"
 #include "core/Bot.h"
@@ -139,6 +140,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   cam->isLeftPivot = ih->p_references->isLeftPivot;
 
   BuildCityHud(scene, *gm, *pm, *cam);
+  if (GameObject* canvas = scene.Find("Canvas")) BuildCitySettings(*managers, canvas->transform());
 
   if (options.bot) {
     auto* bot = scene.CreateObject("Bot")->AddComponent<Bot>();

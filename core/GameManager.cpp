@@ -3,6 +3,7 @@
 #include "character/CameraHandler.h"
 #include "core/PlayerManager.h"
 #include "engine/prefs/PrefsStore.h"
+#include "settings/Settings.h"
 
 namespace Zarnet {
 
@@ -20,6 +21,7 @@ void GameManager::OnCreate() {
   instance = this;
   if (zn::GameObject* gg = scene().FindWithTag("GG")) player = gg;
   if (auto* prefs = scene().Service<zn::PrefsStore>()) maxZombie = prefs->GetInt("TrP", 20);
+  if (auto* settings = gameObject().GetComponent<Settings>()) settings->Init();
   ResetStatics();
 }
 
