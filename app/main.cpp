@@ -22,6 +22,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/core/AllocCounter.h"
+#include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/Log.h"
@@ -136,9 +137,11 @@ int main(int argc, char** argv) {
   }
 
   GameStats gameStats;  // what the subsystems count, written under "game"; outlives the scene
+  Application application;  // the game's requests to the program (quit from the pause menu)
   auto scene = std::make_unique<Scene>(entry->name, opt.seed);
   scene->SetService<PrefsStore>(&prefs);
   scene->SetService<GameStats>(&gameStats);
+  scene->SetService<Application>(&application);
   // Sound: the real device (silent, with one log line, when there is none); headless runs mix
   // into memory. Declared after the scene so it leaves the scene before the scene goes.
   AudioSystem audio(opt.headless ? AudioOutput::Loopback : AudioOutput::Device);
@@ -211,7 +214,7 @@ int main(int argc, char** argv) {
   double startupMs = -1.0;
   int exitCode = 0;
   for (int64_t f = 0; frames < 0 || f < frames; ++f) {
-    if (platform.quitRequested()) break;
+    if (platform.quitRequested() || application.quitRequested()) break;
     if (platform.paused()) {  // focus lost: wait for it to come back, game time stands still
       platform.PumpEvents();
       std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -7,6 +7,7 @@
 #include "content/CityAudio.h"
 #include "content/CityEffects.h"
 #include "content/CityHud.h"
+#include "content/CityPauseMenu.h"
 #include "content/CitySettingsPanel.h"
 #include "content/city/CityGenerator.h"
 #include "content/city/CityScene.h"
@@ -140,7 +141,10 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   cam->isLeftPivot = ih->p_references->isLeftPivot;
 
   BuildCityHud(scene, *gm, *pm, *cam);
-  if (GameObject* canvas = scene.Find("Canvas")) BuildCitySettings(*managers, canvas->transform());
+  if (GameObject* canvas = scene.Find("Canvas")) {
+    BuildCityPauseMenu(*managers, canvas->transform());
+    BuildCitySettings(*managers, canvas->transform());
+  }
 
   if (options.bot) {
     auto* bot = scene.CreateObject("Bot")->AddComponent<Bot>();

@@ -17,8 +17,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiImage.h"
+#include "hud/GameMenu.h"
 #include "settings/Settings.h"
-#include "settings/SettingsWindow.h"
 
 namespace zn::content {
 namespace {
@@ -98,8 +98,7 @@ Button* WindowButton(Scene& s, Transform* window, const char* caption, Vec2 anch
 void BuildCitySettings(GameObject& managers, Transform& canvas) {
   Scene& s = managers.scene();
   auto* settings = managers.AddComponent<Settings>();
-  auto* window = managers.AddComponent<SettingsWindow>();
-  window->settings = settings;
+  if (auto* menu = managers.GetComponent<GameMenu>()) menu->settings = settings;
   if (auto* gm = managers.GetComponent<GameManager>()) {
     settings->gm = gm;
     settings->camHandler = gm->playerCamera;
@@ -150,18 +149,10 @@ void BuildCitySettings(GameObject& managers, Transform& canvas) {
   settings->music.get()->onValueChanged.Subscribe([ref](float v) { if (ref) ref->MusicVolume(v); });
   settings->sens.get()->onValueChanged.Subscribe([ref](float v) { if (ref) ref->TouchSensitivity(v); });
 
-  Weak<SettingsWindow> win = window;
-  WindowButton(s, w, "Save", {1, 1}, {-330, -40})->onClick.Subscribe([win] { if (win) win->Close(true); });
-  WindowButton(s, w, "Cancel", {1, 1}, {-40, -40})->onClick.Subscribe([win] { if (win) win->Close(false); });
+  WindowButton(s, w, "Save", {1, 1}, {-330, -40})->onClick.Subscribe([ref] { if (ref) ref->SaveChange(); });
+  WindowButton(s, w, "Cancel", {1, 1}, {-40, -40})->onClick.Subscribe([ref] { if (ref) ref->Cancel(); });
   settings->settings = &panel->gameObject();
   panel->gameObject().SetActive(false);
-
-  // The pause button, top centre, for touch play.
-  RectTransform* pause = Rect(s, "PauseButton", &canvas, {0.5f, 0}, {110, 90}, {0, 24});
-  pause->pivot = {0.5f, 0};
-  ImageOn(pause, Vec4(0, 0, 0, 0.35f));
-  Text(s, &pause->transform(), "II", 44);
-  pause->gameObject().AddComponent<Button>()->onClick.Subscribe([win] { if (win) win->Open(); });
 }
 
 }  // namespace zn::content

@@ -7,9 +7,9 @@ class Transform;
 
 namespace zn::content {
 
-/// The settings window in the city HUD (hidden until opened) with its pause button, and the
-/// `Settings` and `SettingsWindow` components on `managers` wired to it, the camera rig, the
-/// main camera's culling list and the city's renderers.
+/// The settings window in the city HUD (hidden until the pause menu opens it) and the
+/// `Settings` component on `managers` wired to it, the camera rig, the main camera's culling
+/// list and the city's renderers. Build it after the pause menu, which opens it.
 void BuildCitySettings(GameObject& managers, Transform& canvas);
 
 }  // namespace zn::content
