@@ -11,6 +11,7 @@ set(ZN_GAME_SOURCES
   settings/AudioManager.cpp
   settings/Settings.cpp
   hud/GameMenu.cpp
+  hud/Minimap.cpp
 )
 add_library(zn_game STATIC ${ZN_GAME_SOURCES})
 zn_warnings(zn_game)

@@ -7,6 +7,7 @@
 #include "content/CityAudio.h"
 #include "content/CityEffects.h"
 #include "content/CityHud.h"
+#include "content/CityMinimap.h"
 #include "content/CityPauseMenu.h"
 #include "content/CitySettingsPanel.h"
 #include "content/city/CityGenerator.h"
@@ -142,6 +143,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
 
   BuildCityHud(scene, *gm, *pm, *cam);
   if (GameObject* canvas = scene.Find("Canvas")) {
+    BuildCityMinimap(scene, canvas->transform(), *playerObj, *rig);
     BuildCityPauseMenu(*managers, canvas->transform());
     BuildCitySettings(*managers, canvas->transform());
   }

@@ -14,5 +14,7 @@ constexpr int kPickupLayer = 15;        // pick-ups and mission triggers
 constexpr int kVehicleEntryLayer = 17;  // get-in zones around vehicles
 constexpr int kEffectLayer = 19;        // effects with colliders (fire, debris)
 constexpr int kPlayerRagdollLayer = 20; // the player's rag-doll parts
+constexpr int kMapLayer = 30;           // the flat city map far below the streets (map cameras only)
+constexpr int kMapIconLayer = 31;       // minimap icons and the player's arrow (map cameras only)
 
 }  // namespace Zarnet
