@@ -12,6 +12,9 @@ set(ZN_GAME_SOURCES
   settings/Settings.cpp
   hud/GameMenu.cpp
   hud/Minimap.cpp
+  hud/ComboGUI.cpp
+  hud/VehicleHPGUI.cpp
+  hud/Deactivating.cpp
 )
 add_library(zn_game STATIC ${ZN_GAME_SOURCES})
 zn_warnings(zn_game)

@@ -8,6 +8,7 @@
 #include "content/CityEffects.h"
 #include "content/CityHud.h"
 #include "content/CityMinimap.h"
+#include "content/CityPanels.h"
 #include "content/CityPauseMenu.h"
 #include "content/CitySettingsPanel.h"
 #include "content/city/CityGenerator.h"
@@ -144,6 +145,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   BuildCityHud(scene, *gm, *pm, *cam);
   if (GameObject* canvas = scene.Find("Canvas")) {
     BuildCityMinimap(scene, canvas->transform(), *playerObj, *rig);
+    BuildCityPanels(canvas->transform(), *gm);
     BuildCityPauseMenu(*managers, canvas->transform());
     BuildCitySettings(*managers, canvas->transform());
   }
