@@ -15,6 +15,7 @@ set(ZN_GAME_SOURCES
   hud/ComboGUI.cpp
   hud/VehicleHPGUI.cpp
   hud/Deactivating.cpp
+  hud/PinchOfZoom.cpp
 )
 add_library(zn_game STATIC ${ZN_GAME_SOURCES})
 zn_warnings(zn_game)

@@ -144,9 +144,9 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
 
   BuildCityHud(scene, *gm, *pm, *cam);
   if (GameObject* canvas = scene.Find("Canvas")) {
-    BuildCityMinimap(scene, canvas->transform(), *playerObj, *rig);
+    const Image* bigMap = BuildCityMinimap(scene, canvas->transform(), *playerObj, *rig);
     BuildCityPanels(canvas->transform(), *gm);
-    BuildCityPauseMenu(*managers, canvas->transform());
+    BuildCityPauseMenu(*managers, canvas->transform(), bigMap);
     BuildCitySettings(*managers, canvas->transform());
   }
 

@@ -21,6 +21,7 @@ namespace {
 using namespace Zarnet;
 
 constexpr int kTextureSize = 256;
+constexpr int kBigTextureSize = 1024;
 constexpr float kPlaneHeight = -100.0f;
 // Map colours: a paper map's, so streets read at a glance.
 const Vec3 kLand{0.80f, 0.78f, 0.70f}, kBlock{0.90f, 0.88f, 0.82f}, kSidewalk{0.72f, 0.72f, 0.72f},
@@ -31,6 +32,7 @@ const Vec3 kLand{0.80f, 0.78f, 0.70f}, kBlock{0.90f, 0.88f, 0.82f}, kSidewalk{0.
 class MinimapTexture : public Component {
  public:
   RenderTexture texture{kTextureSize, kTextureSize};
+  RenderTexture big{kBigTextureSize, kBigTextureSize};
 };
 
 MaterialHandle Unlit(Vec4 color) {
@@ -101,7 +103,7 @@ void RegisterIcon(Scene& scene, const char* name, MeshHandle mesh, MaterialHandl
 
 }  // namespace
 
-void BuildCityMinimap(Scene& scene, Transform& canvas, GameObject& player, GameObject& rig) {
+const Image* BuildCityMinimap(Scene& scene, Transform& canvas, GameObject& player, GameObject& rig) {
   const CityLayout* city = scene.Service<CityLayout>();
   GameObject* root = scene.CreateObject("Minimap");
   auto* map = root->AddComponent<Minimap>();
@@ -137,16 +139,32 @@ void BuildCityMinimap(Scene& scene, Transform& canvas, GameObject& player, GameO
   camera->farClip = 300.0f;
   camera->cullingMask = (1u << kMapLayer) | (1u << kMapIconLayer);
   camera->clear = Camera::Clear::SolidColor;
+  camera->fog = false;
   camera->clearColor = Vec4(kLand, 1.0f);
   camera->targetTexture = &holder->texture;
   camera->depth = -10.0f;
   camera->SetEnabled(false);  // rendered a few times a second by the minimap
   map->mapCam = camObj;
+  // The big map: from 420 m up, ±300 m around the player, north up, once per pause.
+  GameObject* bigObj = scene.CreateObject("BigMapCamera", &root->transform());
+  bigObj->transform().SetPosition(Vec3(0, 420.0f, 0));
+  auto* bigCamera = bigObj->AddComponent<Camera>();
+  bigCamera->fieldOfView = 60.0f;
+  bigCamera->nearClip = 5.0f;
+  bigCamera->farClip = 900.0f;
+  bigCamera->cullingMask = camera->cullingMask;
+  bigCamera->clear = Camera::Clear::SolidColor;
+  bigCamera->fog = false;
+  bigCamera->clearColor = camera->clearColor;
+  bigCamera->targetTexture = &holder->big;
+  bigCamera->depth = -11.0f;
+  bigCamera->SetEnabled(false);
+  map->bigCam = bigObj;
   // The street view never shows the map.
   std::vector<Camera*> cameras;
   scene.FindObjectsOfType(cameras);
   for (Camera* c : cameras)
-    if (c != camera) c->cullingMask &= ~((1u << kMapLayer) | (1u << kMapIconLayer));
+    if (c != camera && c != bigCamera) c->cullingMask &= ~((1u << kMapLayer) | (1u << kMapIconLayer));
 
   // The picture, top-left under the health gauge and the stamina bar.
   RectTransform* frame = ui::Rect(scene, "BorderMap", &canvas, {0, 0}, {300, 300}, {26, 236});
@@ -154,6 +172,8 @@ void BuildCityMinimap(Scene& scene, Transform& canvas, GameObject& player, GameO
   RectTransform* picture = ui::Rect(scene, "MiniMapView", &frame->transform(), {0.5f, 0.5f}, {284, 284}, {0, 0});
   picture->pivot = {0.5f, 0.5f};
   ui::ImageOn(picture, Vec4(1.0f), &holder->texture.image, false);
+  map->enemyIcon = "MapIconEnemy";
+  return &holder->big.image;
 }
 
 }  // namespace zn::content

@@ -8,7 +8,9 @@
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/Mask.h"
 #include "hud/GameMenu.h"
+#include "hud/PinchOfZoom.h"
 
 namespace zn::content {
 namespace {
@@ -47,7 +49,7 @@ RectTransform* Card(Scene& s, Transform* parent, const char* name, Label*& messa
 
 }  // namespace
 
-void BuildCityPauseMenu(GameObject& managers, Transform& canvas) {
+void BuildCityPauseMenu(GameObject& managers, Transform& canvas, const Image* bigMap) {
   Scene& s = managers.scene();
   auto* menu = managers.AddComponent<GameMenu>();
   Weak<GameMenu> m = menu;
@@ -57,26 +59,45 @@ void BuildCityPauseMenu(GameObject& managers, Transform& canvas) {
   ImageOn(screen, kDim);  // takes every touch while paused
   screen->gameObject().AddComponent<PanelGroup>();
   Transform* t = &screen->transform();
-  RectTransform* title = Rect(s, "Title", t, {0.5f, 0}, {600, 90}, {0, 130});
+  // With the big map on the left, the title and buttons take the right part of the screen.
+  const Vec2 column{bigMap ? 0.74f : 0.5f, 0.0f};
+  RectTransform* title = Rect(s, "Title", t, column, {600, 90}, {0, 130});
   title->pivot = {0.5f, 0};
   Text(s, &title->transform(), "Paused", 64);
 
   float y = 250;
   const float step = 104;
-  MenuButton(s, t, "Resume", {0.5f, 0}, {0, y}, {440, 86}, kAccent)->onClick.Subscribe([m] { if (m) m->MenuDown(); });
-  MenuButton(s, t, "Settings", {0.5f, 0}, {0, y += step})->onClick.Subscribe([m] { if (m) m->OpenSettings(); });
-  MenuButton(s, t, "Free money", {0.5f, 0}, {0, y += step})->onClick.Subscribe([m] { if (m) m->CheckVideo(); });
-  MenuButton(s, t, "Quit", {0.5f, 0}, {0, y += step})->onClick.Subscribe([m] { if (m) m->OpenExitMenu(true); });
+  MenuButton(s, t, "Resume", column, {0, y}, {440, 86}, kAccent)->onClick.Subscribe([m] { if (m) m->MenuDown(); });
+  MenuButton(s, t, "Settings", column, {0, y += step})->onClick.Subscribe([m] { if (m) m->OpenSettings(); });
+  MenuButton(s, t, "Free money", column, {0, y += step})->onClick.Subscribe([m] { if (m) m->CheckVideo(); });
+  MenuButton(s, t, "Quit", column, {0, y += step})->onClick.Subscribe([m] { if (m) m->OpenExitMenu(true); });
   // Shown only once their services exist; they take the places under Quit.
-  Button* achievements = MenuButton(s, t, "Achievements", {0.5f, 0}, {0, y += step});
+  Button* achievements = MenuButton(s, t, "Achievements", column, {0, y += step});
   achievements->onClick.Subscribe([m] { if (m) m->OpenAchiv(); });
-  Button* leaderboards = MenuButton(s, t, "Leaderboards", {0.5f, 0}, {0, y += step});
+  Button* leaderboards = MenuButton(s, t, "Leaderboards", column, {0, y += step});
   leaderboards->onClick.Subscribe([m] { if (m) m->OpenLeadBoard(); });
-  Button* mainMenu = MenuButton(s, t, "Main menu", {0.5f, 0}, {0, y += step});
+  Button* mainMenu = MenuButton(s, t, "Main menu", column, {0, y += step});
   mainMenu->onClick.Subscribe([m] { if (m) m->OpenExitMenu(false); });
   menu->achievementsBtn = &achievements->gameObject();
   menu->leaderboardsBtn = &leaderboards->gameObject();
   menu->mainMenuBtn = &mainMenu->gameObject();
+
+  if (bigMap) {
+    // The big map: a masked view the player pans with a finger or the mouse, zooms with two
+    // fingers, the wheel or the buttons under it.
+    RectTransform* view = Rect(s, "BigMap", t, {0, 0.5f}, {800, 800}, {110, -50});
+    view->pivot = {0, 0.5f};
+    ImageOn(view, Vec4(0, 0, 0, 0.6f));
+    view->gameObject().AddComponent<Mask>();
+    auto* zoom = view->gameObject().AddComponent<PinchOfZoom>();
+    RectTransform* content = Rect(s, "Map", &view->transform(), {0.5f, 0.5f}, {800, 800}, {0, 0});
+    content->pivot = {0.5f, 0.5f};
+    ImageOn(content, Vec4(1.0f), bigMap, false);
+    zoom->content = content;
+    Weak<PinchOfZoom> z = zoom;
+    MenuButton(s, t, "+", {0, 1}, {440, -120}, {110, 86})->onClick.Subscribe([z] { if (z) z->MapBigger(true); });
+    MenuButton(s, t, "-", {0, 1}, {580, -120}, {110, 86})->onClick.Subscribe([z] { if (z) z->MapBigger(false); });
+  }
 
   Label* adText = nullptr;
   RectTransform* adCard = Card(s, t, "FreeMoneyPanel", adText);

@@ -10,6 +10,7 @@
 #include "engine/packages/ResetButtons.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Label.h"
+#include "hud/Minimap.h"
 #include "settings/AudioManager.h"
 #include "settings/Settings.h"
 
@@ -63,6 +64,7 @@ void GameMenu::MenuUp() {
   if (auto* audio = scene().Service<zn::AudioSystem>()) audio->mixer().SetFloat("SFX", Settings::kSilenceDb);
   scene().time().timeScale = 0.0f;
   zn::ResetButtons::ResetBtns();  // a finger on a stick when the menu opened lets go
+  if (Minimap* map = Minimap::inst) map->RenderBigMap();
   Show(menu_UI, true);
   if (auto* gs = scene().Service<zn::GameStats>()) gs->Add("pauses");
 }

@@ -71,7 +71,25 @@ void Minimap::RemoveAll() {
   objsIcons.clear();
 }
 
+void Minimap::RenderBigMap() {
+  zn::GameObject* big = bigCam.get();
+  zn::Camera* camera = big ? big->GetComponent<zn::Camera>() : nullptr;
+  zn::GameObject* p = player.get();
+  if (!camera || !p) return;
+  Place();
+  ForBigMap(true);
+  const zn::Vec3 pp = p->transform().position();
+  big->transform().SetPositionAndRotation(zn::Vec3(pp.x, big->transform().position().y, pp.z), zn::Euler(90.0f, 0.0f, 0.0f));
+  camera->RenderOnce();
+  bigMapFrames_ = 1;  // this frame's render takes the picture; the next frame returns to normal
+}
+
 void Minimap::OnLateFrame() {
+  if (bigMapFrames_ > 0) {
+    --bigMapFrames_;
+    return;
+  }
+  ForBigMapIfNeeded();
   Place();
   // Tracked objects removed from the scene take their icons with them.
   for (size_t i = objs.size(); i-- > 0;)
@@ -116,7 +134,13 @@ void Minimap::Place() {
   }
 }
 
+void Minimap::ForBigMapIfNeeded() {
+  if (!bigMode_) return;
+  ForBigMap(false);
+}
+
 void Minimap::ForBigMap(bool high) {
+  bigMode_ = high;
   const float s = high ? mapIconScale : miniIconScale;
   if (zn::GameObject* arrow = playerIndicatorTransform.get()) arrow->transform().SetLocalScale(zn::Vec3(s, s, 1.2f));
   for (size_t i = 0; i < objsIcons.size(); ++i) {

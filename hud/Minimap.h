@@ -30,6 +30,8 @@ class Minimap : public zn::Component {
   static constexpr float kIconHeight = -90.0f, kArrowHeight = -80.0f, kCameraHeight = 40.0f;
 
   zn::Weak<zn::GameObject> playerIndicatorTransform, player, cam, carPhysicsCam, mapCam;
+  /// The big map's camera (disabled; rendered once per opening of the pause menu).
+  zn::Weak<zn::GameObject> bigCam;
   /// Icon templates by kind (template names; "" for none).
   std::string baseIcon, enemyIcon, carIcon;
   std::vector<zn::Weak<zn::GameObject>> objs, objsIcons;
@@ -51,6 +53,8 @@ class Minimap : public zn::Component {
   void RemoveAll();
   /// Big-map mode: large icons at their true places, no rim; false returns to the minimap.
   void ForBigMap(bool high);
+  /// Renders the big map once: icons in big-map mode for that frame's picture, then back.
+  void RenderBigMap();
   void AddPolice(zn::GameObject*) {}
   void RemovePolice(zn::GameObject*) {}
   void AddMisObject(zn::GameObject*, int) {}
@@ -59,7 +63,10 @@ class Minimap : public zn::Component {
  private:
   const std::string& TemplateFor(int id) const;
   void Place();
+  void ForBigMapIfNeeded();
+  bool bigMode_ = false;
   int frame_ = 0;
+  int bigMapFrames_ = 0;  // frames left until the big-map picture is taken
 };
 
 }  // namespace Zarnet

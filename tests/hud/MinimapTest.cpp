@@ -26,6 +26,10 @@ struct MapStage {
     zn::GameObject* mc = scene.CreateObject("MapCamera");
     mc->AddComponent<zn::Camera>();
     map->mapCam = mc;
+    zn::GameObject* big = scene.CreateObject("BigMapCamera");
+    big->transform().SetPosition({0, 420, 0});
+    big->AddComponent<zn::Camera>()->SetEnabled(false);
+    map->bigCam = big;
     scene.EndBatch();
   }
   zn::GameObject* Zombie(zn::Vec3 at) {
@@ -110,6 +114,26 @@ TEST(Minimap, BigMapEnlargesIconsAtTheirTruePlacesAndBackAgain) {
   st.map->ForBigMap(false);
   EXPECT_NEAR(icon.localScale().x, 3.6f, 1e-5f);
   st.loop.RunFrame();
+  EXPECT_NEAR(icon.position().z, -50.0f + 46.0f, 1e-3f);
+}
+
+TEST(Minimap, BigMapPictureIsTakenWithBigIconsForOneFrameThenTheMinimapGoesOn) {
+  MapStage st;
+  zn::GameObject* z = st.Zombie({100, 0, 200});
+  st.map->AddObject(z, Minimap::kEnemy);
+  st.loop.RunFrame();
+  zn::Transform& icon = st.map->objsIcons[0].get()->transform();
+  zn::GameObject* big = st.map->bigCam.get();
+  st.map->RenderBigMap();
+  EXPECT_TRUE(big->GetComponent<zn::Camera>()->renderOncePending());
+  EXPECT_NEAR(big->transform().position().x, 100.0f, 1e-4f);
+  EXPECT_NEAR(big->transform().position().y, 420.0f, 1e-4f);
+  EXPECT_NEAR(big->transform().up().z, 1.0f, 1e-4f) << "north up";
+  st.loop.RunFrame();  // the frame whose render takes the picture
+  EXPECT_NEAR(icon.localScale().x, 15.0f, 1e-5f);
+  EXPECT_NEAR(icon.position().z, 200.0f, 1e-3f);
+  st.loop.RunFrame();
+  EXPECT_NEAR(icon.localScale().x, 3.6f, 1e-5f);
   EXPECT_NEAR(icon.position().z, -50.0f + 46.0f, 1e-3f);
 }
 
