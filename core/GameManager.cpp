@@ -6,7 +6,7 @@
 
 namespace Zarnet {
 
-GameManager* GameManager::instance = nullptr;
+zn::SceneInstance<GameManager> GameManager::instance;
 float GameManager::accelFwd = 0, GameManager::accelBack = 0, GameManager::steerAmount = 0;
 bool GameManager::shift = false, GameManager::brake = false, GameManager::driving = false,
      GameManager::helicFlying = false, GameManager::tank = false;
@@ -17,7 +17,7 @@ void GameManager::ResetStatics() {
 }
 
 void GameManager::OnCreate() {
-  instance = this;
+  zn::RegisterManager(this);
   if (zn::GameObject* gg = scene().FindWithTag("GG")) player = gg;
   if (auto* prefs = scene().Service<zn::PrefsStore>()) maxZombie = prefs->GetInt("TrP", 20);
   ResetStatics();
@@ -28,7 +28,7 @@ void GameManager::OnStart() {
 }
 
 void GameManager::OnRemove() {
-  if (instance == this) instance = nullptr;
+  zn::UnregisterManager(this);
 }
 
 void GameManager::GetInOut(int value) {

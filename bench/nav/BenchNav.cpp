@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "bench/BenchUtil.h"
+#include "content/CitySeed.h"
 #include "content/city/CityGenerator.h"
 #include "content/city/CityNav.h"
 #include "content/city/CityNavBakes.h"
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
   content::CityParams town;
   town.boundsMin = {-700.0f, -600.0f};
   town.boundsMax = {700.0f, 450.0f};
-  content::BuildCity(scene, args.quick ? content::GenerateCity(20261223, town)
+  content::BuildCity(scene, args.quick ? content::GenerateCity(content::kDefaultCitySeed, town)
                                        : content::GenerateSceneCity(scene));
   const content::CityLayout& layout = *scene.Service<content::CityLayout>();
 

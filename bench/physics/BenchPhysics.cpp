@@ -13,7 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/testing/TestVehicles.h"
+#include "demos/TestVehicles.h"
 
 namespace {
 

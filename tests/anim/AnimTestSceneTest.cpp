@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "content/AnimTestScene.h"
+#include "demos/AnimTestScene.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/CharacterControllers.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "content/TrackTestScene.h"
+#include "demos/TrackTestScene.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
