@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace zn::bench {
 
 BenchArgs ParseBenchArgs(int argc, char** argv) {
   BenchArgs a;
-  for (int i = 1; i < argc; ++i)
+  for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quick") == 0) a.quick = true;
+    if (std::strcmp(argv[i], "--quality") == 0 && i + 1 < argc) a.quality = std::atoi(argv[++i]);
+  }
   return a;
 }
 

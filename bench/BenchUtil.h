@@ -8,6 +8,8 @@ namespace zn::bench {
 /// Parsed benchmark flags: --quick runs every measurement once (CI keeps them building).
 struct BenchArgs {
   bool quick = false;
+  /// --quality N: the render quality level to measure at (-1: the default).
+  int quality = -1;
 };
 BenchArgs ParseBenchArgs(int argc, char** argv);
 
