@@ -132,7 +132,11 @@ Platform::~Platform() {
 
 Platform::Mode Platform::Open(const PlatformOptions& o) {
   options_ = o;
-  if (o.headless) return mode_ = Mode::Headless;
+  if (o.headless) {  // no drawable: the size asked for is the screen the UI lays out on
+    impl_->width = std::max(o.width, 1);
+    impl_->height = std::max(o.height, 1);
+    return mode_ = Mode::Headless;
+  }
   fullscreen_ = o.fullscreen;
   if (!o.offscreen) {
     std::string missing = impl_->OpenWindow(o, gles_);

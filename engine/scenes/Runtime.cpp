@@ -22,8 +22,9 @@ namespace zn {
 
 Runtime::Runtime(RuntimeDef def, SceneRegistry scenes)
     : def_(std::move(def)), scenes_(std::move(scenes)), loop_(def_.frameSeconds) {
-  if (!def_.inputScript.empty()) {
-    auto parsed = ScriptedInput::Load(def_.inputScript, error_);
+  if (!def_.inputScript.empty() || !def_.inputScriptText.empty()) {
+    auto parsed = def_.inputScript.empty() ? ScriptedInput::Parse(def_.inputScriptText, "script", error_)
+                                           : ScriptedInput::Load(def_.inputScript, error_);
     if (!parsed) {
       status_ = Status::BadScript;
       return;

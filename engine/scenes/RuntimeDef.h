@@ -29,6 +29,8 @@ struct RuntimeDef {
   bool useStore = false;
   /// Scripted controls, read before the run starts; empty for none.
   std::string inputScript;
+  /// Or the script's text itself (tests); used when inputScript is empty.
+  std::string inputScriptText;
   /// Frames `Run` runs; -1 runs until the window closes (a run without a window then stops
   /// after `unattendedFrames`).
   int64_t frames = -1;
