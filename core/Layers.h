@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 namespace Zarnet {
 
@@ -14,5 +15,11 @@ constexpr int kPickupLayer = 15;        // pick-ups and mission triggers
 constexpr int kVehicleEntryLayer = 17;  // get-in zones around vehicles
 constexpr int kEffectLayer = 19;        // effects with colliders (fire, debris)
 constexpr int kPlayerRagdollLayer = 20; // the player's rag-doll parts
+
+/// The mask (bit n = layer n) of the given layers.
+template <class... L>
+constexpr uint32_t LayerMask(L... layers) {
+  return ((1u << layers) | ... | 0u);
+}
 
 }  // namespace Zarnet
