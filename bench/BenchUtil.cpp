@@ -16,6 +16,16 @@ BenchArgs ParseBenchArgs(int argc, char** argv) {
   return a;
 }
 
+std::unique_ptr<Runtime> PhysicsRuntime(uint64_t seed) {
+  RuntimeDef def;
+  def.seed = seed;
+  def.renderer = def.animation = def.ui = def.sounds = false;
+  def.audio = RuntimeDef::Audio::None;
+  auto rt = std::make_unique<Runtime>(def);
+  rt->LoadScene("bench", {});
+  return rt;
+}
+
 void Report(const std::string& name, double value, const std::string& unit) {
   std::printf("%s: %.4g %s\n", name.c_str(), value, unit.c_str());
   std::fflush(stdout);

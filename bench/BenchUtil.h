@@ -1,7 +1,10 @@
 #pragma once
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/scenes/Runtime.h"
 
 namespace zn::bench {
 
@@ -12,6 +15,10 @@ struct BenchArgs {
   int quality = -1;
 };
 BenchArgs ParseBenchArgs(int argc, char** argv);
+
+/// A headless run with a physics world only (no renderer, animation, input routing or sound):
+/// what the physics and navigation benchmarks measure in. The scene is loaded and empty.
+std::unique_ptr<Runtime> PhysicsRuntime(uint64_t seed = 1);
 
 /// Prints one figure as "name: value unit".
 void Report(const std::string& name, double value, const std::string& unit);
