@@ -37,11 +37,11 @@ double MsSinceStart() {
 bool SaveScreenshot(zn::Renderer* renderer, const std::string& path) {
   zn::Image shot;
   if (!renderer || !renderer->ReadPixels(shot)) {
-    zn::LogError("screenshot: nothing rendered (headless), " + path + " not written");
+    zn::LogError("screenshot: nothing rendered (headless), " + zn::app::Escaped(path) + " not written");
     return false;
   }
   if (!zn::WritePng(shot, path)) return false;
-  zn::LogInfo("screenshot saved: " + path);
+  zn::LogInfo("screenshot saved: " + zn::app::Escaped(path));
   return true;
 }
 

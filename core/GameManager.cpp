@@ -65,7 +65,7 @@ std::string GameManager::ScoreText(int score) { return " + " + std::to_string(sc
 
 void GameManager::ShowScore(int score) {
   if (showScorePopup) showScorePopup(score, delay);
-  if (PlayerManager::inst) PlayerManager::inst->TakeMoney(score, false);
+  if (auto* pm = scene().Service<PlayerManager>()) pm->TakeMoney(score, false);
 }
 
 void GameManager::OffGUI() {

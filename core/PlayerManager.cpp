@@ -52,7 +52,7 @@ void PlayerManager::Init(bool start, bool mission) {
   money = uiMoney = getInt(key("money"), 0);
   ShowMoney(uiMoney);
 
-  if (GameManager::instance && respPlayer) GameManager::instance->TeleportPlayer(respPlayer->transform());
+  if (auto* gm = scene().Service<GameManager>(); gm && respPlayer) gm->TeleportPlayer(respPlayer->transform());
 
   for (UIWeapon& w : weapons) {
     int owned = getInt(key("Weap" + std::to_string(w.ID)), 0);
