@@ -16,6 +16,12 @@ set(ZN_GAME_SOURCES
   hud/VehicleHPGUI.cpp
   hud/Deactivating.cpp
   hud/PinchOfZoom.cpp
+  traffic/AIContoller.cpp
+  traffic/RoadLinking.cpp
+  traffic/TrafficLight.cpp
+  traffic/VehiclePath.cpp
+  traffic/WaysControl.cpp
+  vehicles/Water.cpp
 )
 add_library(zn_game STATIC ${ZN_GAME_SOURCES})
 zn_warnings(zn_game)

@@ -9,6 +9,8 @@
 #include "content/CityHud.h"
 #include "content/CityMinimap.h"
 #include "content/CityPanels.h"
+#include "content/CityTraffic.h"
+#include "content/CityWater.h"
 #include "content/CityPauseMenu.h"
 #include "content/CitySettingsPanel.h"
 #include "content/city/CityGenerator.h"
@@ -18,6 +20,7 @@
 #include "core/Layers.h"
 #include "core/ObjectPooler.h"
 #include "core/PlayerManager.h"
+#include "traffic/AIContoller.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidModel.h"
 #include "engine/anim/RagdollRig.h"
@@ -77,6 +80,10 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   else
     BuildCityScene(scene);
   RegisterPlayerTemplate(scene);
+  if (const CityLayout* city = scene.Service<CityLayout>()) {
+    BuildCityTraffic(scene, *city);
+    BuildCityWater(scene, *city);
+  }
 
   scene.BeginBatch();
   GameObject* spawn = scene.Find("PlayerSpawn");
@@ -123,6 +130,10 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   GameObject* pooled = scene.CreateObject("Pooled", &managers->transform());
   pooler->poolTransform = pooled;
   auto* pm = managers->AddComponent<PlayerManager>();
+  // The traffic status overlay stays hidden in play; the "traffic" debug scene shows it.
+  auto* overlay = managers->AddComponent<AIContoller>();
+  overlay->showStatus = false;
+  overlay->playerCamera = cam;
   auto* uiSound = managers->AddComponent<AudioSource>();  // 2-D interface sounds
   uiSound->outputAudioMixerGroup = AudioMixerGroup::UI;
   pm->uiSource = uiSound;
