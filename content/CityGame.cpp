@@ -9,6 +9,7 @@
 #include "content/CityHud.h"
 #include "content/CityMinimap.h"
 #include "content/CityPanels.h"
+#include "content/CityHelpCard.h"
 #include "content/CityTraffic.h"
 #include "content/CityWater.h"
 #include "content/CityPauseMenu.h"
@@ -159,6 +160,13 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
     BuildCityPanels(canvas->transform(), *gm);
     BuildCityPauseMenu(*managers, canvas->transform(), bigMap);
     BuildCitySettings(*managers, canvas->transform());
+    BuildCityHelpCard(canvas->transform(), *gm, options.desktop);
+    // The controls are shown once per installation; the bot needs no help.
+    auto* prefs = scene.Service<PrefsStore>();
+    if (!options.bot && prefs && !prefs->HasKey("HelpSeen")) {
+      gm->StartHelpPanel();
+      prefs->SetInt("HelpSeen", 1);
+    }
   }
 
   if (options.bot) {

@@ -185,7 +185,9 @@ void Renderer::ComputeVisibility() {
     CameraView& v = L.views[L.viewCount++];
     v.camera = cam;
     v.enabled = cam->enabled();
-    cam->renderOnce_ = false;
+    // A frame that is not drawn (a headless screenshot run draws only its last frame) keeps a
+    // one-off picture pending, or a render texture would hold nothing when the frame is drawn.
+    if (drawing || !gpu_) cam->renderOnce_ = false;
     v.target = cam->targetTexture;
     v.width = v.target ? v.target->width() : width_;
     v.height = v.target ? v.target->height() : height_;
