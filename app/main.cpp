@@ -18,6 +18,8 @@
 #include "app/RunStats.h"
 #include "content/DemoScenes.h"
 #include "core/Bot.h"
+#include "weapons/DataDir.h"
+#include "weapons/WeaponData.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundBank.h"
@@ -126,6 +128,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "zarnet: %s\n", error.c_str());
       return 2;
     }
+  }
+
+  // The designer's weapon table: a broken one stops the game here with the file and field.
+  if (Zarnet::WeaponTable weapons = Zarnet::LoadWeaponTable(Zarnet::DataDir()); !weapons.ok()) {
+    std::fprintf(stderr, "zarnet: %s\n", weapons.error.c_str());
+    return 1;
   }
 
   // The saved game: one store for the whole run, shared by every scene.
