@@ -63,6 +63,7 @@ void StatesManager::EquipRuntimeWeapon(int w_id) {
     if (zn::GameObject* m = curWeapon.m_instance.get()) m->SetActive(true);
     return;
   }
+  if (runtime_weapons.empty()) return;  // a character without an armoury holds bare hands
   states.isInteracting = true;
   timeInteraction = 0.3f;
   rT = 0;
