@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/ObjectPooler.h"
+#include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/CharacterControllers.h"
 #include "engine/anim/HumanoidModel.h"
@@ -62,13 +63,16 @@ inline std::shared_ptr<Weapon> TestWeapon(int id, WeaponType type) {
 }
 
 struct CombatStage : GameStage {
+  zn::AnimationSystem animation{scene};
   ObjectPooler* pool = nullptr;
   zn::GameObject* pooled = nullptr;
 
   /// `weapons`: the player's armoury (null = the shipped table).
   /// `weapons`: the player's armoury (null = the shipped table); `body`: the player gets the
   /// humanoid rig (animator, hands, aim pivot).
-  explicit CombatStage(std::shared_ptr<ResourcesManager> weapons = nullptr, bool body = false) {
+  explicit CombatStage(std::shared_ptr<ResourcesManager> weapons = nullptr, bool body = false,
+                       const std::function<void(zn::PrefsStore&)>& beforeStart = {})
+      : GameStage(beforeStart) {
     player->r_manager = weapons ? weapons : ShippedArmoury();
     if (body) {
       scene.BeginBatch();
