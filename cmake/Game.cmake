@@ -17,6 +17,8 @@ set(ZN_GAME_SOURCES
   weapons/CharacterWeapons.cpp
   weapons/Shooting.cpp
   weapons/Armoury.cpp
+  weapons/AmmoMelee.cpp
+  weapons/Crosshair.cpp
 )
 add_library(zn_game STATIC ${ZN_GAME_SOURCES})
 zn_warnings(zn_game)

@@ -77,8 +77,6 @@ void StatesManager::EquipRuntimeWeapon(int w_id) {
     curWeapon = runtime_weapons[i];
     curWeapon.curAmmo = curWeapon.magazineAmmo;
     Show(*this, curWeapon);
-    if (!isAI)
-      if (auto* gs = scene().Service<zn::GameStats>()) gs->Add("weapon_switches");
     return;
   }
 }
