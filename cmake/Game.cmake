@@ -19,11 +19,19 @@ set(ZN_GAME_SOURCES
   weapons/Armoury.cpp
   weapons/AmmoMelee.cpp
   weapons/Crosshair.cpp
+  settings/AudioManager.cpp
+  settings/Settings.cpp
+  hud/GameMenu.cpp
+  hud/Minimap.cpp
+  hud/ComboGUI.cpp
+  hud/VehicleHPGUI.cpp
+  hud/Deactivating.cpp
+  hud/PinchOfZoom.cpp
 )
 add_library(zn_game STATIC ${ZN_GAME_SOURCES})
 zn_warnings(zn_game)
 target_include_directories(zn_game PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(zn_game PUBLIC zn_core zn_prefs zn_physics zn_anim zn_anim_ragdoll zn_render zn_ui zn_input zn_audio zn_nav nlohmann_json::nlohmann_json)
+target_link_libraries(zn_game PUBLIC zn_core zn_prefs zn_physics zn_anim zn_anim_ragdoll zn_render zn_ui zn_input zn_audio zn_nav zn_packages nlohmann_json::nlohmann_json)
 
 # The designer's tables travel with the build: programs and tests find them beside themselves.
 add_custom_target(zn_game_data ALL

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 
 namespace zn {
 class AudioClip;
@@ -42,7 +43,7 @@ struct Sprint {
 /// start-up from the saved profile, saving.
 class PlayerManager : public zn::Component {
  public:
-  static PlayerManager* inst;
+  static zn::SceneInstance<PlayerManager> inst;
 
   zn::Weak<StatesManager> player;
   std::vector<zn::Weak<zn::GameObject>> skines;
@@ -67,6 +68,7 @@ class PlayerManager : public zn::Component {
   /// Called after Init put the pistol in hand (the selector shows the pistol icon).
   std::function<void()> onPistolEquipped;
 
+  void OnCreate() override { zn::RegisterManager(this, /*keepFirst=*/true); }
   void OnRemove() override;
   void OnFrame() override { UITick(); }
 
