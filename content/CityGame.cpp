@@ -22,6 +22,8 @@
 #include "core/ObjectPooler.h"
 #include "core/PlayerManager.h"
 #include "traffic/AIContoller.h"
+#include "weapons/Armoury.h"
+#include "weapons/DataDir.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidModel.h"
 #include "engine/anim/RagdollRig.h"
@@ -53,7 +55,7 @@ void RegisterPlayerTemplate(Scene& scene) {
     root.AddComponent<AudioSource>();
     root.AddComponent<BloodScreen>();
     auto* sm = root.AddComponent<StatesManager>();
-    sm->startWeaponID = 1;
+    sm->startWeaponID = 0;  // bare hands until the player manager puts the pistol in hand
     if (auto* bank = s.Service<SoundBank>()) {
       sm->footstepAudio = bank->Variants("footstep_");
       sm->hitAudio = bank->Variants("voice_hurt_");
@@ -92,7 +94,9 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   Quat facing = spawn ? spawn->transform().rotation() : kIdentity;
   GameObject* playerObj = scene.Instantiate("Player", at + Vec3(0, 0.05f, 0), facing);
   auto* player = playerObj->GetComponent<StatesManager>();
-  auto resources = std::make_shared<ResourcesManager>();
+  WeaponTable weaponTable = LoadWeaponTable(DataDir());
+  if (!weaponTable.ok()) LogError(weaponTable.error);
+  auto resources = MakeArmoury(weaponTable, scene.Service<SoundBank>());
   player->r_manager = resources;
 
   // The camera rig: yaw root → pivot (shoulder, height, tilt) → distance → pull-in → camera.
@@ -142,6 +146,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   BuildCityAudio(*managers);
   pm->player = player;
   pm->respPlayer = spawn;
+  pm->weapons = MakeInventory(*resources);
   GameObject* ihObj = scene.CreateObject("InputHandler");
   auto* ih = ihObj->AddComponent<InputHandler>();
   ih->states = player;
@@ -153,6 +158,9 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   cam->isCrouching = ih->p_references->isCrouching;
   cam->isScope = ih->p_references->isScope;
   cam->isLeftPivot = ih->p_references->isLeftPivot;
+  // The scope body (layer 11) shows on the rifle in the normal view and is hidden in the eyepiece.
+  cam->normalMask = 0xffffffffu;
+  cam->scopeMask = 0xffffffffu & ~(1u << kScopeLayer);
 
   BuildCityHud(scene, *gm, *pm, *cam);
   if (GameObject* canvas = scene.Find("Canvas")) {

@@ -231,10 +231,12 @@ void Renderer::Render(Scene& scene) {
   prepareMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - prepareStart).count();
   drawCalls_ = 0;
   triangles_ = 0;
+  shadowCasters_ = 0;
   if (!gpu_ || !drawing) return;
   gpu_->DrawFrame(scene, *lists_, settings_, width_, height_, batching, presentToWindow_);
   drawCalls_ = gpu_->drawCalls;
   triangles_ = gpu_->triangles;
+  shadowCasters_ = gpu_->shadowCasters;
 }
 
 }  // namespace zn
