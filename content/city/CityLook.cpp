@@ -66,13 +66,13 @@ Image MakeWaterImage() {
     for (int x = 0; x < n; ++x) {
       // Whole waves per tile so the texture repeats without seams.
       const float fx = static_cast<float>(x) * k, fy = static_cast<float>(y) * k;
-      float w = 0.5f * std::sin(2.0f * fx + 3.0f * fy) + 0.3f * std::sin(5.0f * fx - 2.0f * fy + 1.3f) +
-                0.2f * std::sin(7.0f * fx + 9.0f * fy + 0.4f);
+      float w = 0.4f * std::sin(2.0f * fx + 3.0f * fy) + 0.25f * std::sin(5.0f * fx - 2.0f * fy + 1.3f) +
+                0.2f * std::sin(7.0f * fx + 9.0f * fy + 0.4f) + 0.15f * std::sin(fx - 11.0f * fy + 2.1f);
       uint8_t* p = &img.rgba[(static_cast<size_t>(y) * n + x) * 4];
       // Crests pale and a touch green, troughs deeper blue.
-      p[0] = Byte(0.86f + 0.12f * w);
-      p[1] = Byte(0.88f + 0.10f * w);
-      p[2] = Byte(0.92f + 0.06f * w);
+      p[0] = Byte(0.80f + 0.22f * w);
+      p[1] = Byte(0.84f + 0.18f * w);
+      p[2] = Byte(0.90f + 0.10f * w);
       p[3] = 255;
     }
   return img;
@@ -85,7 +85,7 @@ CityLook::CityLook() {
   water = MakeMaterial(Vec4(1.0f, 1.0f, 1.0f, 0.84f), true);
   water->texture = &waterImage;
   water->repeatTexture = true;
-  water->uvScroll = Vec2(0.021f, 0.013f);
+  water->uvScroll = Vec2(0.035f, 0.012f);  // downstream, a little across
 }
 
 }  // namespace zn::content

@@ -16,7 +16,7 @@ SignalLampMeshes MakeSignalLampMeshes() {
     for (int k = 0; k < 3; ++k) {
       const float y = 5.0f - 0.4f * static_cast<float>(k), z = 0.15f, r = 0.13f;
       const Vec3 c = state - 1 == k ? lit[k] : dark[k];
-      m.Quad({-r, y - r, z}, {-r, y + r, z}, {r, y + r, z}, {r, y - r, z}, c);
+      m.Quad({r, y - r, z}, {r, y + r, z}, {-r, y + r, z}, {-r, y - r, z}, c);  // facing +Z
     }
   }
   out.material = MakeMaterial(Vec4(1.0f));
