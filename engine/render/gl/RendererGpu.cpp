@@ -220,7 +220,11 @@ GLuint Renderer::Gpu::GetTexture(const Image* image, bool repeat) {
   // A repeating texture covers far surfaces too: smoothed mip levels keep it from shimmering
   // there, whatever its filter up close.
   GLint minFilter = repeat ? GL_LINEAR_MIPMAP_NEAREST : filter;
-  if (repeat) GenerateMipmap(GL_TEXTURE_2D);
+  if (repeat) {
+    // Few levels: a wall seen at a slant keeps its pattern rather than fading to one colour.
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 3);
+    GenerateMipmap(GL_TEXTURE_2D);
+  }
   TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
   TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
