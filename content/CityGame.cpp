@@ -68,6 +68,7 @@ void RegisterPlayerTemplate(Scene& scene) {
     blob->mode = SpriteRenderer::Mode::Ground;
     blob->color = Vec4(0, 0, 0, 0.45f);
     blob->size = Vec2(0.9f, 0.9f);
+    blob->blobShadow = true;
     root.SetLayerRecursive(kPlayerLayer);
     // After the layers: the rag-doll parts keep a layer of their own.
     body.model->AddComponent<RagdollRig>()->Build(HumanoidProportions::For(CharacterKind::Player), kPlayerRagdollLayer);
