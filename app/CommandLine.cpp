@@ -15,7 +15,7 @@ bool ParseInt(const std::string& s, int64_t& out) {
 const char* UsageText() {
   return "usage: zarnet [--headless] [--scene NAME] [--frames N] [--seed N] [--prefs PATH]\n"
          "              [--input FILE] [--bot] [--screenshot PATH[@FRAME]] [--stats FILE|-]\n"
-         "              [--size WIDTHxHEIGHT]\n";
+         "              [--size WIDTHxHEIGHT] [--trace FILE]\n";
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -70,6 +70,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       if (!value(o.inputFile)) return std::nullopt;
     } else if (a == "--stats") {
       if (!value(o.statsPath)) return std::nullopt;
+    } else if (a == "--trace") {
+      if (!value(o.tracePath)) return std::nullopt;
     } else if (a == "--screenshot") {
       if (!value(v)) return std::nullopt;
       size_t at = v.rfind('@');

@@ -18,6 +18,7 @@ struct Options {
   std::string screenshotPath;   // empty: none
   int64_t screenshotFrame = -1; // -1: at exit
   std::string statsPath;        // "-" for stdout
+  std::string tracePath;        // empty: no per-frame trace
   int width = 1280, height = 720;  // window (or offscreen picture) size in pixels
   bool help = false;
 };

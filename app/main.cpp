@@ -16,6 +16,7 @@
 #include "app/CommandLine.h"
 #include "app/LoadingScreen.h"
 #include "app/RunStats.h"
+#include "app/TraceWriter.h"
 #include "content/DemoScenes.h"
 #include "core/Bot.h"
 #include "engine/anim/AnimationSystem.h"
@@ -136,6 +137,11 @@ int main(int argc, char** argv) {
   }
 
   GameStats gameStats;  // what the subsystems count, written under "game"; outlives the scene
+  app::TraceWriter trace;  // --trace: a CSV line per frame of what moves on screen
+  if (!opt.tracePath.empty() && !trace.Open(opt.tracePath, error)) {
+    std::fprintf(stderr, "zarnet: %s\n", error.c_str());
+    return 2;
+  }
   auto scene = std::make_unique<Scene>(entry->name, opt.seed);
   scene->SetService<PrefsStore>(&prefs);
   scene->SetService<GameStats>(&gameStats);
@@ -225,6 +231,7 @@ int main(int argc, char** argv) {
     uint64_t before = AllocCounter::Count();
     platform.SetMouseLook(uiInput.input().state().mouseLook);  // the game asks for it (desktop play)
     loop.RunFrame();
+    trace.Write(*scene);
     platform.Present();
     if (!opt.statsPath.empty() && stats.frames() < static_cast<size_t>(frames > 0 ? frames : 4096)) {
       stats.Record(loop, AllocCounter::Count() - before);

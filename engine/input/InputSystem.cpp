@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/input/ScriptedInput.h"
 
 namespace zn {
@@ -26,6 +27,10 @@ void InputSystem::Queue(const InputEvent& e) { queue_.push_back(e); }
 
 void InputSystem::PumpInput(Scene& scene) {
   int64_t frame = scene.time().frameCount;
+  clock_ = &scene.time();
+  if (scene.time().timeScale <= 0.0f) carried_ = Vec3(0.0f);  // paused: nothing turns later
+  else if (!stepped_) carried_ += Vec3(state_.mouseDelta(), state_.mouseWheel());
+  stepped_ = false;
   state_.BeginFrame();
   controls_.BeginFrame(frame);
   controls_.SetClock(&scene.time());
@@ -38,8 +43,20 @@ void InputSystem::PumpInput(Scene& scene) {
   bindings_.PublishGamepad(state_, controls_);
 }
 
+void InputSystem::Simulate(Scene&, float) {
+  carried_ = Vec3(0.0f);
+  stepped_ = true;
+  controls_.EndStep();
+}
+
 float InputSystem::GetAxis(std::string_view name) const {
-  float v = bindings_.ReadAxis(state_, name, controls_.MotionScale());
+  float v;
+  if (clock_ && clock_->inPhysicsStep) {
+    const Vec3 motion = stepped_ ? Vec3(0.0f) : carried_ + Vec3(state_.mouseDelta(), state_.mouseWheel());
+    v = bindings_.ReadAxis(state_, name, &motion);
+  } else {
+    v = bindings_.ReadAxis(state_, name);
+  }
   int id = controls_.Find(name);
   if (id >= 0) {
     float named = controls_.GetAxis(id);
