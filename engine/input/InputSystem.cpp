@@ -21,6 +21,11 @@ void InputSystem::Attach(Scene& scene) {
 void InputSystem::Detach(Scene& scene) {
   if (scene.Service<InputSystem>() == this) scene.SetService<InputSystem>(nullptr);
   scene.RemoveSystem(this);
+  // The clock belongs to the scene that goes; look motion it did not read goes with it.
+  clock_ = nullptr;
+  controls_.SetClock(nullptr);
+  carried_ = Vec3(0.0f);
+  stepped_ = false;
 }
 
 void InputSystem::Queue(const InputEvent& e) { queue_.push_back(e); }
@@ -32,8 +37,8 @@ void InputSystem::PumpInput(Scene& scene) {
   else if (!stepped_) carried_ += Vec3(state_.mouseDelta(), state_.mouseWheel());
   stepped_ = false;
   state_.BeginFrame();
+  controls_.SetClock(&scene.time());  // before BeginFrame, which reads whether play is paused
   controls_.BeginFrame(frame);
-  controls_.SetClock(&scene.time());
   frame_.clear();
   if (script_) script_->EventsAt(frame, frame_);
   frame_.insert(frame_.end(), queue_.begin(), queue_.end());
