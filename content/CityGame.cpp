@@ -27,6 +27,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundBank.h"
+#include "engine/core/InterpolatedTransform.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -100,6 +101,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   GameObject* pivot = scene.CreateObject("Pivot", &rig->transform());
   GameObject* camTrans = scene.CreateObject("CamTrans", &pivot->transform());
   camTrans->transform().SetLocalPosition(Vec3(0, 0, cam->values.normalZ));
+  camTrans->AddComponent<InterpolatedTransform>();  // the rig moves in physics steps: drawn between them
   GameObject* camObst = scene.CreateObject("CamObst", &camTrans->transform());
   // The city made a camera of its own: it becomes the game camera at the end of the rig.
   GameObject* camObj = scene.Find("Main Camera");
