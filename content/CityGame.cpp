@@ -30,6 +30,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundBank.h"
+#include "engine/core/InterpolatedTransform.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -71,6 +72,7 @@ void RegisterPlayerTemplate(Scene& scene) {
     blob->mode = SpriteRenderer::Mode::Ground;
     blob->color = Vec4(0, 0, 0, 0.45f);
     blob->size = Vec2(0.9f, 0.9f);
+    blob->blobShadow = true;
     root.SetLayerRecursive(kPlayerLayer);
     // After the layers: the rag-doll parts keep a layer of their own.
     body.model->AddComponent<RagdollRig>()->Build(HumanoidProportions::For(CharacterKind::Player), kPlayerRagdollLayer);
@@ -106,6 +108,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   GameObject* pivot = scene.CreateObject("Pivot", &rig->transform());
   GameObject* camTrans = scene.CreateObject("CamTrans", &pivot->transform());
   camTrans->transform().SetLocalPosition(Vec3(0, 0, cam->values.normalZ));
+  camTrans->AddComponent<InterpolatedTransform>();  // the rig moves in physics steps: drawn between them
   GameObject* camObst = scene.CreateObject("CamObst", &camTrans->transform());
   // The city made a camera of its own: it becomes the game camera at the end of the rig.
   GameObject* camObj = scene.Find("Main Camera");
