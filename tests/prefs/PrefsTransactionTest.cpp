@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+
+#include "engine/prefs/PrefsStore.h"
+#include "engine/prefs/PrefsTransaction.h"
+#include "tests/prefs/TempDir.h"
+
+namespace zn {
+namespace {
+
+// What another reader of the file sees: the committed value of key, or "-" when absent.
+std::string OnDisk(const std::string& path, const char* key) {
+  sqlite3* db = nullptr;
+  std::string out = "?";
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &q, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(q, 1, key, -1, SQLITE_STATIC);
+      out = sqlite3_step(q) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(q, 0)) : "-";
+    }
+    sqlite3_finalize(q);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+TEST(PrefsTransaction, GroupReachesTheDiskOnlyWhenTheOutermostCommits) {
+  test::TempDir dir;
+  const std::string path = dir.File("prefs.sqlite");
+  PrefsStore store(path);
+  store.SetInt("a", 1);
+  {
+    PrefsTransaction outer(store);
+    store.SetInt("a", 2);
+    store.SetString("b", "two");
+    EXPECT_EQ(store.GetInt("a"), 2) << "reads see the change at once";
+    {
+      PrefsTransaction inner(store);
+      store.SetInt("c", 3);
+      EXPECT_TRUE(inner.Commit());
+    }
+    store.DeleteKey("gone");
+    EXPECT_EQ(OnDisk(path, "a"), "1") << "nothing of the group is on disk before the commit";
+    EXPECT_EQ(OnDisk(path, "b"), "-");
+    EXPECT_EQ(OnDisk(path, "c"), "-") << "an inner commit waits for the outer one";
+    EXPECT_TRUE(outer.Commit());
+  }
+  EXPECT_EQ(OnDisk(path, "a"), "2");
+  EXPECT_EQ(OnDisk(path, "b"), "two");
+  EXPECT_EQ(OnDisk(path, "c"), "3");
+}
+
+TEST(PrefsTransaction, ScopeEndCommitsAndClearingInsideAGroupKeepsLaterWrites) {
+  test::TempDir dir;
+  const std::string path = dir.File("prefs.sqlite");
+  {
+    PrefsStore store(path);
+    store.SetInt("old", 5);
+    {
+      PrefsTransaction tx(store);
+      store.DeleteAll();
+      store.SetInt("new", 6);
+      EXPECT_EQ(OnDisk(path, "old"), "5");
+    }
+    EXPECT_FALSE(store.InTransaction());
+    EXPECT_EQ(OnDisk(path, "old"), "-");
+    EXPECT_EQ(OnDisk(path, "new"), "6");
+  }
+  PrefsStore again(path);
+  EXPECT_FALSE(again.HasKey("old"));
+  EXPECT_EQ(again.GetInt("new"), 6);
+}
+
+}  // namespace
+}  // namespace zn
