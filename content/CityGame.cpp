@@ -6,6 +6,8 @@
 #include "character/StatesManager.h"
 #include "content/CityEffects.h"
 #include "content/CityHud.h"
+#include "content/CityPickups.h"
+#include "content/ProgressHud.h"
 #include "content/city/CityGenerator.h"
 #include "content/city/CityScene.h"
 #include "core/Bot.h"
@@ -137,6 +139,9 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   cam->isLeftPivot = ih->p_references->isLeftPivot;
 
   BuildCityHud(scene, *gm, *pm, *cam);
+  BuildProgressHud(scene, *pm);
+  PlaceCityPickups(scene);
+  if (auto* bank = scene.Service<SoundBank>()) pm->clipMessage = bank->Get("message");
 
   if (options.bot) {
     auto* bot = scene.CreateObject("Bot")->AddComponent<Bot>();

@@ -31,14 +31,16 @@ void ReportMoney(zn::Scene& scene, zn::PrefsStore* store, int money) {
   if (!store) return;
   const zn::IntegritySettings keys;
   const int stored = store->GetInt(keys.moneyKey, 0);
-  gs->SetBool("money_digest_ok", store->HasKey(keys.moneyKey) &&
+  // Nothing stored reads as 0 and passes, as the menu's verification has it.
+  gs->SetBool("money_digest_ok", !store->HasKey(keys.moneyKey) ||
                                      store->GetString(keys.moneyDigestKey) == zn::Md5Sum(std::to_string(stored)));
 }
 
 }  // namespace
 
 void PlayerManager::OnRemove() {
-  ReportMoney(scene(), prefs(), money);
+  // Leaving the city keeps the profile as it stands (health, weapons, ammunition).
+  if (started_) Save(false);
   if (inst == this) inst = nullptr;
 }
 
@@ -50,6 +52,7 @@ void PlayerManager::ShowMoney(int value) {
 
 void PlayerManager::Init(bool start, bool mission) {
   if (!inst) inst = this;
+  started_ = true;
   zn::PrefsStore* store = prefs();
   auto key = [mission](const std::string& k) { return mission ? "M_" + k : k; };
   auto getInt = [store](const std::string& k, int d) { return store ? store->GetInt(k, d) : d; };
@@ -81,6 +84,9 @@ void PlayerManager::Init(bool start, bool mission) {
   sprintUI.value = std::min(sprintUI.value, sprintUI.maxValue);
   money = uiMoney = getInt(key("money"), 0);
   ShowMoney(uiMoney);
+  ReportMoney(scene(), store, money);
+  if (zn::GameStats* gs = scene().Service<zn::GameStats>())
+    for (const char* name : {"saves", "pickups", "deaths", "respawns"}) gs->Add(name, 0);  // listed from the start
 
   if (GameManager::instance && respPlayer) GameManager::instance->TeleportPlayer(respPlayer->transform());
 

@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -49,6 +50,9 @@ struct PlayerSequenceHooks {
   std::function<void()> cinemaCarToPlayer;   ///< the cut-scene car becomes the player's
   std::function<void(int)> equipWeapon;      ///< the player equips the runtime weapon of this id
   std::function<void(int)> reportKillsSes;   ///< most kills in one visit, to the leaderboard
+  /// A HUD panel (message box, large text, reward text) enters an animation state ("Up",
+  /// "Down"); for panels animated without an animator.
+  std::function<void(zn::GameObject&, std::string_view)> uiState;
 };
 
 /// The stamina bar: its value is the stamina, its maximum the capacity ("stamina").
@@ -119,6 +123,7 @@ class PlayerManager : public zn::Component {
   zn::ClipRef clipMoney;
   zn::Weak<zn::AudioSource> uiSource;
 
+  /// Saves the profile (when Init ran) and lets go of `inst`.
   void OnRemove() override;
   void OnFrame() override { UITick(); }
 
@@ -200,12 +205,14 @@ class PlayerManager : public zn::Component {
   zn::Routine FadeIn(float step, bool realTime);
   void CinemaEnd();
   void ShowBlack(float t);
+  void PlayState(zn::Weak<zn::GameObject>& panel, zn::Weak<zn::Animator>& anim, const char* state, bool crossFade);
   zn::PrefsStore* prefs() const;
   void ShowMoney(int value);
   void WriteProfile(const char* prefix, bool withDigest);
   bool sprintedThisFrame_ = false;
   zn::RoutineHandle massiveCor_, pulseCor_, refuseCor_;
   bool deathHooked_ = false;
+  bool started_ = false;  // Init ran: leaving saves
   bool ammoShown_ = false, shownMelee_ = false;
   int shownAmmo_ = 0, shownMagazine_ = 0;
 };

@@ -57,9 +57,9 @@ zn::Routine PlayerManager::MessageIE(float time, std::string text) {
   co_await zn::WaitRealSeconds{0.01f};
   if (clipMessage)
     if (zn::AudioSource* a = uiSource.get()) a->PlayOneShot(clipMessage, 0.8f);
-  if (zn::Animator* an = messageAnim.get()) an->Play("Up");
+  PlayState(message, messageAnim, "Up", false);
   co_await zn::WaitRealSeconds{time};
-  if (zn::Animator* an = messageAnim.get()) an->Play("Down");
+  PlayState(message, messageAnim, "Down", false);
   co_await zn::WaitRealSeconds{0.5f};
   if (zn::GameObject* box = message.get()) box->SetActive(false);
   mes = false;
@@ -73,7 +73,7 @@ void PlayerManager::StopMes(float time, const std::string& text) {
 }
 
 zn::Routine PlayerManager::StopMesIE(float time, std::string text) {
-  if (zn::Animator* an = messageAnim.get()) an->Play("Down");
+  PlayState(message, messageAnim, "Down", false);
   co_await zn::WaitRealSeconds{0.5f};
   if (time != 0.0f) {
     // The follow-up message is this routine's own continuation (handle stays valid).
@@ -91,9 +91,20 @@ void PlayerManager::MassiveText(const std::string& text) {
 
 zn::Routine PlayerManager::MassiveTextIE() {
   if (zn::GameObject* o = massiveText.get()) o->SetActive(true);
-  if (zn::Animator* an = massiveAnim.get()) an->CrossFade("Up", 0.0f);
+  PlayState(massiveText, massiveAnim, "Up", true);
   co_await zn::WaitRealSeconds{2.5f};
   if (zn::GameObject* o = massiveText.get()) o->SetActive(false);
+}
+
+void PlayerManager::PlayState(zn::Weak<zn::GameObject>& panel, zn::Weak<zn::Animator>& anim, const char* state,
+                              bool crossFade) {
+  if (zn::Animator* an = anim.get()) {
+    if (crossFade)
+      an->CrossFade(state, 0.0f);
+    else
+      an->Play(state);
+  }
+  if (zn::GameObject* o = panel.get(); o && hooks.uiState) hooks.uiState(*o, state);
 }
 
 void PlayerManager::ShowBlack(float t) {

@@ -120,7 +120,7 @@ zn::Routine PlayerManager::SuccessIE(int reward, zn::Weak<zn::GameObject> point,
   const float d = StepOf(time());
   if (zn::Label* l = massiveLabel.get()) l->SetText("Mission\nsuccess");
   if (zn::GameObject* o = massiveText.get()) o->SetActive(true);
-  if (zn::Animator* an = massiveAnim.get()) an->CrossFade("Up", 0.0f);
+  PlayState(massiveText, massiveAnim, "Up", true);
   if (clipWin)
     if (zn::AudioSource* a = uiSource.get()) a->PlayOneShot(clipWin, 1.0f);
   co_await zn::WaitRealSeconds{2.0f};
@@ -138,7 +138,7 @@ zn::Routine PlayerManager::SuccessIE(int reward, zn::Weak<zn::GameObject> point,
   }
   if (zn::Label* l = rewardLabel.get()) l->SetText("+ " + std::to_string(reward) + " $");
   if (zn::GameObject* o = rewardText.get()) o->SetActive(true);
-  if (zn::Animator* an = rewardAnim.get()) an->Play("Up");
+  PlayState(rewardText, rewardAnim, "Up", false);
   co_await zn::WaitRealSeconds{2.0f};
   co_await FadeIn(d, true);
 

@@ -98,7 +98,10 @@ struct GameStage {
     cam->isLeftPivot = ih->p_references->isLeftPivot;
     scene.EndBatch();
   }
-  ~GameStage() { input.Detach(scene); }
+  ~GameStage() {
+    input.Detach(scene);
+    scene.SetService<zn::PrefsStore>(nullptr);  // the store goes before the scene
+  }
 
   void Frames(int n) {
     for (int i = 0; i < n; ++i) loop.RunFrame();
