@@ -163,5 +163,69 @@ TEST(PlayerSequences, SkippedCutSceneEndsOneAndAHalfSecondsLaterAndOnlyOnce) {
   }
 }
 
+TEST(PlayerSequences, BlackFadesTakeHalfARealSecondAndTheTeleportHappensAtFullBlack) {
+  GameStage st;
+  Screen s = AddScreen(st);
+  zn::GameObject* point = st.scene.CreateObject("point");
+  point->transform().SetPosition({-12, 0.05f, 30});
+  st.Frames(2);
+  st.scene.time().timeScale = 0.3f;  // slow motion does not slow the fade
+  st.pm->BlackPanel(true);
+  st.Frames(23);
+  EXPECT_LT(s.blackPanel->color.a, 1.0f);
+  st.Frames(3);
+  EXPECT_FLOAT_EQ(s.blackPanel->color.a, 1.0f);
+  EXPECT_TRUE(s.blackPanel->gameObject().activeSelf()) << "stays black";
+  st.pm->BlackPanel(false);
+  st.Frames(27);
+  EXPECT_FALSE(s.blackPanel->gameObject().activeSelf());
+
+  st.scene.time().timeScale = 1.0f;
+  st.pm->BlackScreenTransform(point->transform());
+  st.Frames(20);
+  EXPECT_GT(glm::length(st.player->transform().position() - point->transform().position()), 1.0f)
+      << "not moved before the screen is black";
+  st.Frames(10);
+  EXPECT_LT(glm::length(st.player->transform().position() - point->transform().position()), 0.5f);
+  EXPECT_TRUE(s.blackPanel->gameObject().activeSelf());
+  st.Frames(60);
+  EXPECT_FALSE(s.blackPanel->gameObject().activeSelf());
+}
+
+TEST(PlayerSequences, RepeatPanelContinuesOrTurnsADeathIntoARefusal) {
+  struct Case {
+    bool refuse;
+    int moneyAfter;  // 400 at the mission's start, 500 when dying
+  };
+  const Case cases[] = {{false, 350}, {true, 400}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refuse ? "refuse" : "repeat");
+    GameStage st([](zn::PrefsStore& p) { p.SetInt("money", 400); });
+    AddScreen(st);
+    zn::GameObject* panel = st.scene.CreateObject("repeatPanel");
+    st.pm->repeatPanel = panel;
+    int clicks = 0;
+    st.pm->hooks.clickSound = [&] { ++clicks; };
+    st.Frames(1);
+    st.pm->MissionSave();
+    st.pm->TakeMoney(100, false);
+    st.pm->Death(false);
+    st.Frames(20);
+    st.scene.time().timeScale = 0.0f;  // the story pauses the game under the panel
+    if (c.refuse)
+      st.pm->StopDeath();
+    else
+      st.pm->RepeatMis();
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(clicks, 1);
+    if (!c.refuse) {
+      EXPECT_EQ(st.scene.time().timeScale, 1.0f);
+    }
+    st.Frames(200);
+    EXPECT_EQ(st.pm->money, c.moneyAfter);
+    EXPECT_EQ(st.scene.time().timeScale, 1.0f);
+  }
+}
+
 }  // namespace
 }  // namespace Zarnet
