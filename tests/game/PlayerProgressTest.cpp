@@ -304,6 +304,19 @@ TEST(PlayerProgress, NewGameResetsItsListAndKeepsTheRest) {
   EXPECT_EQ(st.prefs->GetString("LastGiftDate", "x"), "");
 }
 
+TEST(PlayerProgress, LeavingTheCityKeepsHealthWeaponsAndAmmunition) {
+  GameStage st;
+  st.pm->weapons = {{3, false, 0, nullptr}};
+  st.Frames(1);
+  st.pm->TakeWeapon(3, 30);
+  st.player->curHealth = 64;
+  st.scene.Remove(&st.pm->gameObject());
+  st.Frames(1);
+  EXPECT_EQ(st.prefs->GetInt("health"), 64);
+  EXPECT_EQ(st.prefs->GetInt("Weap3"), 1);
+  EXPECT_EQ(st.prefs->GetInt("Ammo3"), 30);
+}
+
 // A process saving again and again is killed at random moments: the store holds one whole save.
 TEST(PlayerProgress, SigkillMidSaveLeavesTheOldProfileOrTheNew) {
   const std::string path = testing::TempPrefsPath();
