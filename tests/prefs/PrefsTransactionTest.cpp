@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <string>
 
@@ -71,6 +76,39 @@ TEST(PrefsTransaction, ScopeEndCommitsAndClearingInsideAGroupKeepsLaterWrites) {
   PrefsStore again(path);
   EXPECT_FALSE(again.HasKey("old"));
   EXPECT_EQ(again.GetInt("new"), 6);
+}
+
+TEST(PrefsTransaction, GroupThatMeetsAFullDiskIsKeptAndWrittenWholeLater) {
+  test::TempDir dir;
+  const std::string path = dir.File("prefs.sqlite");
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    PrefsStore store(path);
+    store.SetInt("money", 1);
+    rlimit lim{};
+    ::getrlimit(RLIMIT_FSIZE, &lim);
+    const rlim_t soft = lim.rlim_cur;
+    lim.rlim_cur = 0;  // every write to the disk fails, as on a full disk
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    store.BeginTransaction();
+    store.SetInt("money", 2);
+    store.SetString("digest", std::string(50000, 'd'));
+    if (store.CommitTransaction()) ::_exit(2);
+    if (store.GetInt("money") != 2) ::_exit(3);
+    lim.rlim_cur = soft;
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    if (!store.SetInt("later", 3)) ::_exit(4);  // the next write brings the kept group along
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(OnDisk(path, "money"), "2");
+  EXPECT_EQ(OnDisk(path, "digest").size(), 50000u);
+  EXPECT_EQ(OnDisk(path, "later"), "3");
 }
 
 }  // namespace
