@@ -4,9 +4,14 @@
 #include "character/CameraHandler.h"
 #include "character/InputHandler.h"
 #include "character/StatesManager.h"
+#include "content/CityAudio.h"
 #include "content/CityEffects.h"
 #include "content/CityHud.h"
+#include "content/CityMinimap.h"
+#include "content/CityPanels.h"
+#include "content/CityPauseMenu.h"
 #include "content/CityPickups.h"
+#include "content/CitySettingsPanel.h"
 #include "content/ProgressHud.h"
 #include "content/city/CityGenerator.h"
 #include "content/city/CityScene.h"
@@ -124,6 +129,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   uiSound->outputAudioMixerGroup = AudioMixerGroup::UI;
   pm->uiSource = uiSound;
   if (auto* bank = scene.Service<SoundBank>()) pm->clipMoney = bank->Get("coin");
+  BuildCityAudio(*managers);
   pm->player = player;
   pm->respPlayer = spawn;
   GameObject* ihObj = scene.CreateObject("InputHandler");
@@ -139,7 +145,13 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   cam->isLeftPivot = ih->p_references->isLeftPivot;
 
   BuildCityHud(scene, *gm, *pm, *cam);
-  BuildProgressHud(scene, *pm);
+  if (GameObject* canvas = scene.Find("Canvas")) {
+    const Image* bigMap = BuildCityMinimap(scene, canvas->transform(), *playerObj, *rig);
+    BuildCityPanels(canvas->transform(), *gm);
+    BuildProgressHud(scene, canvas->transform(), *pm);  // its black fade covers the HUD, not the menus
+    BuildCityPauseMenu(*managers, canvas->transform(), bigMap);
+    BuildCitySettings(*managers, canvas->transform());
+  }
   PlaceCityPickups(scene);
   if (auto* bank = scene.Service<SoundBank>()) pm->clipMessage = bank->Get("message");
 

@@ -6,7 +6,6 @@
 #include "core/PlayerManager.h"
 #include "engine/core/Scene.h"
 #include "engine/packages/Tweener.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -32,18 +31,8 @@ void PassThrough(GameObject& o) {
 
 }  // namespace
 
-void BuildProgressHud(Scene& scene, Zarnet::PlayerManager& pm) {
-  Canvas* canvasComp = scene.FindObjectOfType<Canvas>(true);
-  if (!canvasComp) return;
-  Transform* canvas = &canvasComp->transform();
-
-  // The gauges and the kill counter made by the on-foot HUD.
-  if (GameObject* h = scene.Find("Health")) pm.healthBar = h->GetComponent<UiImage>();
-  if (GameObject* a = scene.Find("Armor")) pm.armorBar = a->GetComponent<UiImage>();
-  if (GameObject* k = scene.Find("Kills")) {
-    pm.zombiePanel = k;
-    if (auto* rt = k->GetComponent<RectTransform>()) rt->pivot = {1.0f, 0.5f};  // pulses from its right edge
-  }
+void BuildProgressHud(Scene& scene, Transform& canvasT, Zarnet::PlayerManager& pm) {
+  Transform* canvas = &canvasT;
 
   // Ammunition of the weapon in hand, under the money and kill counters.
   RectTransform* ammoRect = Rect(scene, "Ammo", canvas, {1, 0}, {360, 44}, {-30, 140});
@@ -52,7 +41,7 @@ void BuildProgressHud(Scene& scene, Zarnet::PlayerManager& pm) {
   pm.ammoText = ammo;
 
   // The message box: top centre, slides down into view ("Up") and back ("Down").
-  RectTransform* box = Rect(scene, "Message", canvas, {0.5f, 0}, {900, 110}, kMessageDown);
+  RectTransform* box = Rect(scene, "MessageBox", canvas, {0.5f, 0}, {900, 110}, kMessageDown);
   box->pivot = {0.5f, 0.0f};
   ImageOn(box, Vec4(0.05f, 0.06f, 0.08f, 0.78f), nullptr, false);
   PassThrough(box->gameObject());

@@ -23,7 +23,7 @@ void Item::OnTriggerEnter(zn::Collider& other) {
 }
 
 bool Item::Take(StatesManager& player) {
-  PlayerManager* pm = PlayerManager::inst;
+  PlayerManager* pm = scene().Service<PlayerManager>();
   switch (item) {
     case Items::ammo:
       if (pm) pm->TakeWeapon(weaponId, weaponMagazine);

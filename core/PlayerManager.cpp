@@ -19,7 +19,7 @@
 
 namespace Zarnet {
 
-PlayerManager* PlayerManager::inst = nullptr;
+zn::SceneInstance<PlayerManager> PlayerManager::inst;
 
 namespace {
 
@@ -41,7 +41,7 @@ void ReportMoney(zn::Scene& scene, zn::PrefsStore* store, int money) {
 void PlayerManager::OnRemove() {
   // Leaving the city keeps the profile as it stands (health, weapons, ammunition).
   if (started_) Save(false);
-  if (inst == this) inst = nullptr;
+  zn::UnregisterManager(this);
 }
 
 zn::PrefsStore* PlayerManager::prefs() const { return scene().Service<zn::PrefsStore>(); }
@@ -51,7 +51,7 @@ void PlayerManager::ShowMoney(int value) {
 }
 
 void PlayerManager::Init(bool start, bool mission) {
-  if (!inst) inst = this;
+  zn::RegisterManager(this, /*keepFirst=*/true);
   started_ = true;
   zn::PrefsStore* store = prefs();
   auto key = [mission](const std::string& k) { return mission ? "M_" + k : k; };
@@ -88,7 +88,7 @@ void PlayerManager::Init(bool start, bool mission) {
   if (zn::GameStats* gs = scene().Service<zn::GameStats>())
     for (const char* name : {"saves", "pickups", "deaths", "respawns"}) gs->Add(name, 0);  // listed from the start
 
-  if (GameManager::instance && respPlayer) GameManager::instance->TeleportPlayer(respPlayer->transform());
+  if (auto* gm = scene().Service<GameManager>(); gm && respPlayer) gm->TeleportPlayer(respPlayer->transform());
 
   // Ownership comes from the store both ways: a weapon stored as not owned is not owned (unless
   // its data owns it from the start), so a checkpoint also takes back what the failed visit bought.

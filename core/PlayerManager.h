@@ -7,6 +7,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 
 namespace zn {
 class AudioClip;
@@ -69,7 +70,7 @@ struct Sprint {
 /// start-up from the saved profile, saving.
 class PlayerManager : public zn::Component {
  public:
-  static PlayerManager* inst;
+  static zn::SceneInstance<PlayerManager> inst;
 
   zn::Weak<StatesManager> player;
   std::vector<zn::Weak<zn::GameObject>> skines;
@@ -123,7 +124,8 @@ class PlayerManager : public zn::Component {
   zn::ClipRef clipMoney;
   zn::Weak<zn::AudioSource> uiSource;
 
-  /// Saves the profile (when Init ran) and lets go of `inst`.
+  void OnCreate() override { zn::RegisterManager(this, /*keepFirst=*/true); }
+  /// Saves the profile (when Init ran) and clears the registration.
   void OnRemove() override;
   void OnFrame() override { UITick(); }
 

@@ -9,6 +9,7 @@
 #include "content/city/CityLayout.h"
 #include "core/Item.h"
 #include "core/PlayerManager.h"
+#include "tests/content/CityRun.h"
 #include "core/ObjectPooler.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/FrameLoop.h"
@@ -25,46 +26,7 @@
 namespace zn {
 namespace {
 
-// The playable city on a small town, on a 1280 × 720 screen, played by a script's fingers.
-struct CityRun {
-  std::unique_ptr<PrefsStore> prefs;
-  Scene scene{"city", 5};
-  UiInputStack stack;
-  std::unique_ptr<PhysicsWorld> physics;
-  std::unique_ptr<AnimationSystem> animation;
-  std::optional<ScriptedInput> script;
-  FrameLoop loop{1.0 / 60.0};
-  Zarnet::StatesManager* player = nullptr;
-
-  explicit CityRun(const std::string& text, Vec2 screen = {1280.0f, 720.0f}) {
-    auto dir = std::filesystem::temp_directory_path() / ("zarnet-citygame-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    prefs = std::make_unique<PrefsStore>((dir / "prefs.sqlite").string());
-    scene.SetService<PrefsStore>(prefs.get());
-    std::string error;
-    script = ScriptedInput::Parse(text, "script", error);
-    EXPECT_TRUE(script.has_value()) << error;
-    stack.Attach(scene);
-    stack.input().SetScript(&*script);
-    stack.QueueWindowSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
-    physics = std::make_unique<PhysicsWorld>(scene);
-    animation = std::make_unique<AnimationSystem>(scene);
-    content::CityGameOptions options;
-    options.desktop = false;
-    content::CityParams town;
-    town.boundsMin = {-300.0f, -250.0f};
-    town.boundsMax = {300.0f, 250.0f};
-    options.town = town;
-    content::BuildCityGame(scene, options);
-    loop.SetScene(&scene);
-    GameObject* gg = scene.FindWithTag("GG");
-    player = gg ? gg->GetComponent<Zarnet::StatesManager>() : nullptr;
-  }
-  ~CityRun() { stack.Detach(scene); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) loop.RunFrame();
-  }
-};
+using test::CityRun;
 
 // A finger on the movement stick (bottom left of the screen) walks the player; one on the
 // run button while the stick is held sprints. Nothing over the stick may swallow the touch.
@@ -96,7 +58,7 @@ TEST(CityGame, OnFootControlsFitTheScreenWithoutOverlapping) {
   for (Vec2 screen : {Vec2(2400, 1080), Vec2(1280, 720), Vec2(1024, 768)}) {
     CityRun run("", screen);
     run.Frames(2);
-    GameObject* tps = run.scene.Find("TPS_UI");
+    GameObject* tps = run.scene().Find("TPS_UI");
     ASSERT_NE(tps, nullptr);
     std::vector<OnScreenControl*> controls;
     tps->GetComponentsInChildren(controls);
@@ -121,16 +83,14 @@ TEST(CityGame, OnFootControlsFitTheScreenWithoutOverlapping) {
   }
 }
 
-// The head-shot and crate effects play themselves when taken from their pool; the pool
-// hands out its oldest instance again once all are in use, and that one must start over.
 // The city's pick-ups lie at its pick-up points; walking into a money one pays 45 to 54.
 TEST(CityGame, PickUpsLieAtThePickUpPointsAndPayWhenTouched) {
   CityRun run("");
   ASSERT_NE(run.player, nullptr);
   run.Frames(3);
   std::vector<Zarnet::Item*> items;
-  run.scene.FindObjectsOfType(items);
-  const auto* city = run.scene.Service<content::CityLayout>();
+  run.scene().FindObjectsOfType(items);
+  const auto* city = run.scene().Service<content::CityLayout>();
   ASSERT_NE(city, nullptr);
   ASSERT_FALSE(city->pickupPoints.empty());
   EXPECT_EQ(items.size(), city->pickupPoints.size());
@@ -139,7 +99,7 @@ TEST(CityGame, PickUpsLieAtThePickUpPointsAndPayWhenTouched) {
     if (it->item == Zarnet::Items::money) money = it;
   ASSERT_NE(money, nullptr);
   Weak<Zarnet::Item> ref = money;
-  auto* pm = Zarnet::PlayerManager::inst;
+  auto* pm = run.scene().Service<Zarnet::PlayerManager>();
   ASSERT_NE(pm, nullptr);
   const int before = pm->money;
   run.player->transform().SetPosition(money->transform().position());
@@ -147,9 +107,11 @@ TEST(CityGame, PickUpsLieAtThePickUpPointsAndPayWhenTouched) {
   EXPECT_FALSE(ref) << "taken";
   EXPECT_GE(pm->money - before, 45);
   EXPECT_LE(pm->money - before, 54);
-  EXPECT_EQ(run.prefs->GetInt("money"), pm->money);
+  EXPECT_EQ(run.runtime->store()->GetInt("money"), pm->money);
 }
 
+// The head-shot and crate effects play themselves when taken from their pool; the pool
+// hands out its oldest instance again once all are in use, and that one must start over.
 TEST(CityEffects, SelfPlayingEffectsPlayEveryTimeTheyAreTaken) {
   Scene scene("effects", 1);
   FrameLoop loop{1.0 / 60.0};

@@ -328,10 +328,7 @@ TEST(PlayerProgress, SigkillMidSaveLeavesTheOldProfileOrTheNew) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       ::close(fds[0]);
-      GameStage st;
-      std::filesystem::remove(st.prefs->path());
-      st.prefs = std::make_unique<zn::PrefsStore>(path);
-      st.scene.SetService<zn::PrefsStore>(st.prefs.get());
+      GameStage st({}, path);
       st.pm->weapons = {{1, true, 0, nullptr}, {2, true, 0, nullptr}, {3, true, 0, nullptr}};
       for (int v = st.prefs->GetInt("SaveID", 0) + 1;; ++v) {
         st.player->curHealth = st.player->maxHealth = st.player->curArmor = v;

@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -22,9 +21,8 @@
 namespace zn {
 namespace {
 
-constexpr int kReward = 7;       // money per kill
-constexpr int kRuns = 1000;      // kills of the process
-constexpr double kBudgetS = 6;   // as many kills as fit a few seconds (printed)
+constexpr int kReward = 7;  // money per kill
+constexpr int kRuns = 150;  // kills of the process (bench_progress runs 1,000)
 
 // MD5 of text + salt as lowercase hex, computed here rather than with the game's helper.
 std::string SaltedMd5(const std::string& text) {
@@ -59,9 +57,7 @@ TEST(PrefsProcesses, KillsDuringMoneyWritesNeverLeaveMoneyFailingItsDigest) {
   const IntegritySettings keys;
   std::mt19937 rng(20261224);
   int lastAcked = 0, runs = 0, digestFailures = 0, lost = 0, inFlightKept = 0;
-  const auto start = std::chrono::steady_clock::now();
   for (; runs < kRuns; ++runs) {
-    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > kBudgetS) break;
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     const pid_t pid = ::fork();
@@ -97,7 +93,6 @@ TEST(PrefsProcesses, KillsDuringMoneyWritesNeverLeaveMoneyFailingItsDigest) {
   }
   std::printf("money kills: %d runs, %d in-flight writes committed, %d lost, %d digest failures\n", runs,
               inFlightKept, lost, digestFailures);
-  EXPECT_GE(runs, 100) << "too few kills fit the time budget to mean anything";
   EXPECT_EQ(lost, 0) << "acknowledged money values lost";
   EXPECT_EQ(digestFailures, 0) << "stored money failing its digest";
 
