@@ -13,7 +13,9 @@
 #include "content/CityTraffic.h"
 #include "content/CityWater.h"
 #include "content/CityPauseMenu.h"
+#include "content/CityPickups.h"
 #include "content/CitySettingsPanel.h"
+#include "content/ProgressHud.h"
 #include "content/city/CityGenerator.h"
 #include "content/city/CityScene.h"
 #include "core/Bot.h"
@@ -169,6 +171,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   if (GameObject* canvas = scene.Find("Canvas")) {
     const Image* bigMap = BuildCityMinimap(scene, canvas->transform(), *playerObj, *rig);
     BuildCityPanels(canvas->transform(), *gm);
+    BuildProgressHud(scene, canvas->transform(), *pm);  // its black fade covers the HUD, not the menus
     BuildCityPauseMenu(*managers, canvas->transform(), bigMap);
     BuildCitySettings(*managers, canvas->transform());
     BuildCityHelpCard(canvas->transform(), *gm, options.desktop);
@@ -179,6 +182,8 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
       prefs->SetInt("HelpSeen", 1);
     }
   }
+  PlaceCityPickups(scene);
+  if (auto* bank = scene.Service<SoundBank>()) pm->clipMessage = bank->Get("message");
 
   if (options.bot) {
     auto* bot = scene.CreateObject("Bot")->AddComponent<Bot>();
