@@ -3,7 +3,11 @@
 #include <cmath>
 
 #include "character/BloodScreen.h"
+#include "core/GameManager.h"
+#include "core/ObjectPooler.h"
+#include "population/ZombieAI.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/RagdollRig.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -290,13 +294,107 @@ void StatesManager::ExplosionHit(float damage, bool fromGG, bool /*realExpl*/, b
   }
 }
 
-bool StatesManager::CheckDeath(bool fromGG, bool /*rig*/) {
+bool StatesManager::CheckDeath(bool fromGG, bool rig) {
   if (states.isDead || curHealth > 0) return false;
+  PlayAudioShot(deathAudio, 1.0f);
   states.isDead = true;
   if (shadow) shadow->SetActive(false);
   if (zn::Collider* c = controllerCollider.get()) c->SetEnabled(false);
+  if (isAI) {
+    zn::Vec3 at = transform().position();
+    if (rig) EnableRagdoolActual();
+    transform().SetPosition(at);
+    if (ZombieAI* z = aiManager.get()) z->AIDeath();
+  }
   deathEvent.Invoke(isAI ? fromGG : false);
   return true;
+}
+
+void StatesManager::GetHit(const RuntimeWeapon& c, bool fromGG, zn::Vec3 hit) {
+  if (states.isDead) return;
+  zn::Random& rnd = scene().random();
+  int dmg = zn::RoundHalfEven(c.damage + rnd.Range(-c.randomDamage, c.randomDamage));
+  if (curArmor != 0) {
+    if (curArmor < dmg) {
+      dmg -= curArmor;
+      curArmor = 0;
+    } else {
+      curArmor -= dmg;
+      dmg = 0;
+    }
+  }
+  curHealth -= dmg;
+  hitEvent.Invoke(c.id);
+  if (!CheckDeath(fromGG, true)) {
+    if (BloodScreen* b = blood.get()) b->Blood();
+    if (rnd.Range(0, 8) < 5) PlayAudioShot(hitAudio, 1.0f);
+    if (zn::Animator* a = anim.get()) {
+      a->SetFloat(hashAnim.damageRandom, static_cast<float>(rnd.Range(0, 3)));
+      a->SetTrigger(hashAnim.damage);
+    }
+    return;
+  }
+  if (!isAI) return;
+  int score = 1000;
+  ZombieAI* z = aiManager.get();
+  if (z && hit.y >= transform().position().y + z->headHeight) {
+    if (zn::GameObject* h = z->head.get()) h->transform().SetLocalScale(h->transform().localScale() * 0.0001f);
+    if (ObjectPooler::instance) ObjectPooler::instance->SpawnFromPool("HeadShot", hit, transform().rotation());
+    score = 2000;
+  }
+  if (GameManager::instance) GameManager::instance->ListScore(score);
+}
+
+void StatesManager::FlameHit() {
+  ++fl;
+  if (flame) return;
+  flame = true;  // set before the routine's first step so that contacts in one moment add ticks
+  StartRoutine(BurnIE());
+  PlayAudioShot(flameAudio, 1.0f);
+}
+
+zn::Routine StatesManager::BurnIE() {
+  flame = true;
+  if (zn::ParticleSystem* p = flameParticle.get()) p->Play();
+  while (fl > 0) {
+    if (!states.isDead) {
+      curHealth -= 8;
+      if (CheckDeath(true, true) && isAI && GameManager::instance) GameManager::instance->ListScore(15);
+    }
+    if (ZombieAI* z = aiManager.get(); z && !states.isDead) z->ChangeAIState(ZombieState::onFire);
+    states.isInteracting = true;
+    timeInteraction = 0.2f;
+    rT = 0;
+    if (zn::Animator* a = anim.get()) a->SetBool(hashAnim.flame, true);
+    --fl;
+    co_await zn::WaitSeconds{0.2f};
+  }
+  if (zn::ParticleSystem* p = flameParticle.get()) p->Stop();
+  if (ZombieAI* z = aiManager.get(); z && !states.isDead)
+    z->ChangeAIState(scene().random().Range(0, 2) == 0 ? ZombieState::run : ZombieState::walk);
+  if (zn::Animator* a = anim.get()) a->SetBool(hashAnim.flame, false);
+  flame = false;
+}
+
+void StatesManager::EnableRagdoolActual() {
+  if (isAI && root) root->SetActive(true);
+  if (zn::Collider* c = controllerCollider.get()) c->SetEnabled(false);
+  zn::Vec3 v(0.0f);
+  if (zn::Rigidbody* rb = rigid.get()) {
+    v = rb->velocity();
+    rb->SetKinematic(true);
+  }
+  if (zn::GameObject* m = activeModel.get())
+    if (auto* rig = m->GetComponent<zn::RagdollRig>()) rig->GoLimp(v);
+  if (!isAI) {
+    for (auto& c : ragdollColliders)
+      if (zn::Collider* col = c.get()) {
+        col->SetEnabled(true);
+        col->SetTrigger(false);
+      }
+    for (auto& r : ragdollRigids)
+      if (zn::Rigidbody* b = r.get()) b->SetKinematic(false);
+  }
 }
 
 void StatesManager::PlayAudioShot(const std::vector<zn::ClipRef>& clips, float s) {

@@ -26,6 +26,7 @@ class Rigidbody;
 namespace Zarnet {
 
 class BloodScreen;
+class ZombieAI;
 
 enum class CharState { normal = 0, onAir = 1, car = 2 };
 
@@ -89,6 +90,8 @@ class StatesManager : public zn::Component {
   bool isAI = false;
   bool crouch = false;  // shape latch: the capsule shape is applied when it equals isCrouching
   zn::Weak<BloodScreen> blood;
+  /// The zombie controller of a zombie (none for every other character).
+  zn::Weak<ZombieAI> aiManager;
   float m_height = 1.8f;
   zn::Vec3 m_center{0, 0.9f, 0};
   std::vector<zn::ClipRef> footstepAudio, hitAudio, screamAudio, deathAudio, flameAudio;
@@ -115,6 +118,13 @@ class StatesManager : public zn::Component {
   void ExplosionHit(float damage, bool fromGG, bool realExpl, bool rig);
   /// Marks a character without health dead and raises the death event; true on the killing call.
   bool CheckDeath(bool fromGG, bool rig);
+  /// A weapon hit at world point `hit`: the weapon's damage (± its random part), armour first;
+  /// a dead character ignores it. Kills score 1000, a zombie's head shot 2000.
+  void GetHit(const RuntimeWeapon& c, bool fromGG, zn::Vec3 hit);
+  /// One contact with fire: one more 0.2 s burn tick of 8 damage (armour does not protect).
+  void FlameHit();
+  /// Switches the body to its rag doll (a non-player character's limp rig), body collider off.
+  void EnableRagdoolActual();
   /// With chance 2/3 plays one of the clips at pitch 0.9, 1 or 1.1 and volume scale s.
   void PlayAudioShot(const std::vector<zn::ClipRef>& clips, float s);
   /// Fall damage for a drop of `height` metres (0 when it is 2 m or less).
@@ -133,6 +143,7 @@ class StatesManager : public zn::Component {
   void ApplyCrouchShape(bool crouched);
   void RestorePelvis();
   void SetUpRagdoll();
+  zn::Routine BurnIE();
 
   bool crouchShaped_ = false;  // the capsule carries the crouched shape
 };

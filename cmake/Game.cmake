@@ -8,6 +8,16 @@ set(ZN_GAME_SOURCES
   character/CameraHandler.cpp
   character/InputHandler.cpp
   character/StatesManager.cpp
+  character/MeleeFight.cpp
+  population/ZombieAI.cpp
+  population/CreateAI.cpp
+  population/PoolerForAI.cpp
+  population/DestroyGameObject.cpp
+  world/MeatPosition.cpp
+  world/DayNight.cpp
+  world/ShitInAir.cpp
+  world/DestrObj.cpp
+  world/WorldProps.cpp
 )
 add_library(zn_game STATIC ${ZN_GAME_SOURCES})
 zn_warnings(zn_game)

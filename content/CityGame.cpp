@@ -5,7 +5,9 @@
 #include "character/InputHandler.h"
 #include "character/StatesManager.h"
 #include "content/CityEffects.h"
+#include "content/CityAmbience.h"
 #include "content/CityHud.h"
+#include "content/CityPopulation.h"
 #include "content/city/CityGenerator.h"
 #include "content/city/CityScene.h"
 #include "core/Bot.h"
@@ -137,6 +139,9 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   cam->isLeftPivot = ih->p_references->isLeftPivot;
 
   BuildCityHud(scene, *gm, *pm, *cam);
+  if (auto* prefs = scene.Service<PrefsStore>()) gm->maxZombie = prefs->GetInt("TrP", 20);
+  BuildCityPopulation(scene, *managers, *gm, camObj, options.zombiesPerKind);
+  BuildCityAmbience(scene);
 
   if (options.bot) {
     auto* bot = scene.CreateObject("Bot")->AddComponent<Bot>();

@@ -1,5 +1,7 @@
 #include "core/PlayerManager.h"
 
+#include "population/CreateAI.h"
+
 #include <cmath>
 
 #include "character/StatesManager.h"
@@ -74,6 +76,7 @@ void PlayerManager::Init(bool start, bool mission) {
   }
   if (start && p && respPlayer)
     p->transform().SetPositionAndRotation(respPlayer->transform().position(), respPlayer->transform().rotation());
+  if (start && CreateAI::inst) CreateAI::inst->createZombie = true;
 }
 
 void PlayerManager::TakeMoney(int value, bool sound) {

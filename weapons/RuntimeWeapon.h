@@ -15,6 +15,8 @@ struct RuntimeWeapon {
   int curCarrying = 0;
   bool scope = false;
   float lastFired = 0.0f;
+  /// Damage of one hit and its random part (± uniform), health points.
+  float damage = 10.0f, randomDamage = 2.0f;
 };
 
 }  // namespace Zarnet
