@@ -29,6 +29,10 @@ void CreateAI::OnRemove() {
 void CreateAI::OnStart() {
   if (!gm) gm = GameManager::instance;
   if (!pl && gm && gm->player) pl = gm->player->GetComponent<StatesManager>();
+  BuildSectors();
+}
+
+void CreateAI::BuildSectors() {
   spawnSectors.clear();
   spawnSectors.reserve(spawnPoints.size());
   for (const SpawnPoint& p : spawnPoints) spawnSectors.push_back({p.go, p.radius, p.height + 2.0f, 0});

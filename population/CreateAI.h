@@ -46,6 +46,9 @@ class CreateAI : public zn::Component {
   void OnFrame() override;
   void OnRemove() override;
 
+  /// One sector per spawn point (centre, radius, height + 2), counts at 0; done before the
+  /// first frame.
+  void BuildSectors();
   /// The per-sector cap, maxZombie / 4 (computed on first use).
   int Part();
   /// Recomputes the per-sector cap (the population setting moved).
