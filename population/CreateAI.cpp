@@ -177,6 +177,11 @@ void CreateAI::OnFrame() {
   GameManager* g = gm.get();
   if (auto* stats = scene().Service<zn::GameStats>()) stats->Sample("zombies_alive", g ? g->currentZombie : 0);
   if (!createZombie || !g || g->currentZombie >= g->maxZombie) return;
+  if (!scene().Service<zn::NavMesh>()) {
+    if (!noMeshLogged_) zn::LogWarning("population: the scene has no navigation mesh; no zombies are placed");
+    noMeshLogged_ = true;
+    return;
+  }
   zombieTimer -= time().deltaTime;
   if (zombieTimer > 0.0f) return;
   if (!Point().empty()) CreateAIHuman(points_);

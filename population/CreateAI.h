@@ -72,6 +72,7 @@ class CreateAI : public zn::Component {
   std::vector<int> failedTries_;
   int lastMax_ = -1;
   bool templateLogged_ = false;
+  bool noMeshLogged_ = false;
 };
 
 }  // namespace Zarnet
