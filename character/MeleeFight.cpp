@@ -29,10 +29,10 @@ void MeleeFight::CheckForHit(int /*num*/) {
   auto* stats = scene().Service<zn::GameStats>();
   if (StatesManager* victim = root.GetComponent<StatesManager>(); victim && victim != me) {
     zn::Vec3 at = root.transform().position();
-    if (ObjectPooler::instance) {
+    if (ObjectPooler* pooler = scene().Service<ObjectPooler>()) {
       zn::Vec3 look = zn::SafeNormalize(root.transform().localPosition());
       zn::Quat q = zn::SqrMagnitude(look) > 0 ? zn::LookRotation(look, zn::kUp) : zn::kIdentity;
-      ObjectPooler::instance->SpawnFromPool("Blood", at + zn::Vec3(0, 1.5f, 0), q);
+      pooler->SpawnFromPool("Blood", at + zn::Vec3(0, 1.5f, 0), q);
     }
     victim->GetHit(me->curWeapon, false, me->transform().position());
     if (stats) stats->Add("bites");

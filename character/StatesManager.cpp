@@ -339,10 +339,10 @@ void StatesManager::GetHit(const RuntimeWeapon& c, bool fromGG, zn::Vec3 hit) {
   ZombieAI* z = aiManager.get();
   if (z && hit.y >= transform().position().y + z->headHeight) {
     if (zn::GameObject* h = z->head.get()) h->transform().SetLocalScale(h->transform().localScale() * 0.0001f);
-    if (ObjectPooler::instance) ObjectPooler::instance->SpawnFromPool("HeadShot", hit, transform().rotation());
+    if (ObjectPooler* pooler = scene().Service<ObjectPooler>()) pooler->SpawnFromPool("HeadShot", hit, transform().rotation());
     score = 2000;
   }
-  if (GameManager::instance) GameManager::instance->ListScore(score);
+  if (GameManager* gm = scene().Service<GameManager>()) gm->ListScore(score);
 }
 
 void StatesManager::FlameHit() {
@@ -359,7 +359,8 @@ zn::Routine StatesManager::BurnIE() {
   while (fl > 0) {
     if (!states.isDead) {
       curHealth -= 8;
-      if (CheckDeath(true, true) && isAI && GameManager::instance) GameManager::instance->ListScore(15);
+      GameManager* gm = scene().Service<GameManager>();
+      if (CheckDeath(true, true) && isAI && gm) gm->ListScore(15);
     }
     if (ZombieAI* z = aiManager.get(); z && !states.isDead) z->ChangeAIState(ZombieState::onFire);
     states.isInteracting = true;

@@ -4,10 +4,15 @@
 #include "character/CameraHandler.h"
 #include "character/InputHandler.h"
 #include "character/StatesManager.h"
+#include "content/CityAudio.h"
 #include "content/CityEffects.h"
 #include "content/CityAmbience.h"
 #include "content/CityHud.h"
 #include "content/CityPopulation.h"
+#include "content/CityMinimap.h"
+#include "content/CityPanels.h"
+#include "content/CityPauseMenu.h"
+#include "content/CitySettingsPanel.h"
 #include "content/city/CityGenerator.h"
 #include "content/city/CityScene.h"
 #include "core/Bot.h"
@@ -124,6 +129,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   uiSound->outputAudioMixerGroup = AudioMixerGroup::UI;
   pm->uiSource = uiSound;
   if (auto* bank = scene.Service<SoundBank>()) pm->clipMoney = bank->Get("coin");
+  BuildCityAudio(*managers);
   pm->player = player;
   pm->respPlayer = spawn;
   GameObject* ihObj = scene.CreateObject("InputHandler");
@@ -139,7 +145,12 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   cam->isLeftPivot = ih->p_references->isLeftPivot;
 
   BuildCityHud(scene, *gm, *pm, *cam);
-  if (auto* prefs = scene.Service<PrefsStore>()) gm->maxZombie = prefs->GetInt("TrP", 20);
+  if (GameObject* canvas = scene.Find("Canvas")) {
+    const Image* bigMap = BuildCityMinimap(scene, canvas->transform(), *playerObj, *rig);
+    BuildCityPanels(canvas->transform(), *gm);
+    BuildCityPauseMenu(*managers, canvas->transform(), bigMap);
+    BuildCitySettings(*managers, canvas->transform());
+  }
   BuildCityPopulation(scene, *managers, *gm, camObj, options.zombiesPerKind);
   BuildCityAmbience(scene);
 

@@ -15,19 +15,19 @@ constexpr int kTriesPerBatch = 10;
 constexpr int kFailedBatchesToSkip = 3;  // a sector whose area never gives a point is left out
 }  // namespace
 
-CreateAI* CreateAI::inst = nullptr;
+zn::SceneInstance<CreateAI> CreateAI::inst;
 
 void CreateAI::OnCreate() {
-  inst = this;
+  zn::RegisterManager(this);
   zombieList.reserve(kMaxSectors);
 }
 
 void CreateAI::OnRemove() {
-  if (inst == this) inst = nullptr;
+  zn::UnregisterManager(this);
 }
 
 void CreateAI::OnStart() {
-  if (!gm) gm = GameManager::instance;
+  if (!gm) gm = scene().Service<GameManager>();
   if (!pl && gm && gm->player) pl = gm->player->GetComponent<StatesManager>();
   BuildSectors();
 }
@@ -96,7 +96,7 @@ bool CreateAI::PlacementPoint(const Sector& s, zn::Vec3& out) {
 void CreateAI::CreateAIHuman(std::vector<int>& points) {
   zn::Random& r = scene().random();
   GameManager* g = gm.get();
-  PoolerForAI* pool = PoolerForAI::instance;
+  PoolerForAI* pool = scene().Service<PoolerForAI>();
   if (!g || !pool) return;
   int cap = Part();
   auto* stats = scene().Service<zn::GameStats>();

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "population/Sector.h"
 
 namespace zn {
@@ -26,7 +27,8 @@ struct SpawnPoint {
 /// ring around the player, each sector holding at most `maxZombie / 4`.
 class CreateAI : public zn::Component {
  public:
-  static CreateAI* inst;
+  /// This scene's spawner (see engine/core/SceneManager.h).
+  static zn::SceneInstance<CreateAI> inst;
   static constexpr int kMaxSectors = 1024;
 
   float zombieTime = 1.0f, zombieTimer = 1.0f;

@@ -44,16 +44,24 @@ bool DestroyGameObject::Visible() const {
 void DestroyGameObject::LeaveCount() {
   if (ZombieAI* z = zai.get(); z && z->spawnPoint && z->spawnPoint->createrCount > 0) --z->spawnPoint->createrCount;
   if (ZombieAI* z = zai.get()) z->spawnPoint = nullptr;
-  if (GameManager* gm = GameManager::instance) --gm->currentZombie;
-  if (CreateAI::inst) CreateAI::inst->Forget(*Root());
+  if (GameManager* gm = scene().Service<GameManager>()) --gm->currentZombie;
+  if (CreateAI* spawner = scene().Service<CreateAI>()) spawner->Forget(*Root());
 }
 
 void DestroyGameObject::ToZombiePool() {
   if (ZombieAI* z = zai.get()) z->DisconnectEvents();
-  if (PoolerForAI::instance)
-    PoolerForAI::instance->ReturnInPool(PoolObjs::zombies, Root(), id);
+  if (PoolerForAI* pool = scene().Service<PoolerForAI>())
+    pool->ReturnInPool(PoolObjs::zombies, Root(), id);
   else
     scene().Remove(Root());
+}
+
+void DestroyGameObject::ToMeatPool() {
+  PoolerForAI* pool = scene().Service<PoolerForAI>();
+  if (destroyObject || !pool)
+    scene().Remove(Root());
+  else
+    pool->ReturnInPool(PoolObjs::meats, Root(), id);
 }
 
 void DestroyGameObject::OnFrame() {
@@ -62,7 +70,7 @@ void DestroyGameObject::OnFrame() {
     if (armTimer_ > 0.0f) return;
     wait_ = true;
   }
-  GameManager* gm = GameManager::instance;
+  GameManager* gm = scene().Service<GameManager>();
   if (!gm || !gm->player) return;
   zn::Vec3 player = gm->player->transform().position();
   zn::Vec3 at = transform().position();
@@ -86,28 +94,26 @@ void DestroyGameObject::OnFrame() {
     return;
   }
   if (s <= dis) return;
-  zn::Vec3 fwd = CreateAI::inst ? CreateAI::inst->ViewForward() : gm->player->transform().forward();
+  CreateAI* spawner = scene().Service<CreateAI>();
+  zn::Vec3 fwd = spawner ? spawner->ViewForward() : gm->player->transform().forward();
   if (glm::dot(player - at, fwd) <= 0.0f) return;
   if (wreckage) {
     scene().Remove(Root());
   } else if (meats) {
-    if (destroyObject || !PoolerForAI::instance)
-      scene().Remove(Root());
-    else
-      PoolerForAI::instance->ReturnInPool(PoolObjs::meats, Root(), id);
+    ToMeatPool();
   } else if (human) {
     if (ZombieAI* z = zai.get(); z && z->spawnPoint && z->spawnPoint->createrCount > 0) --z->spawnPoint->createrCount;
     if (destroyObject) {
       if (ZombieAI* z = zai.get()) z->spawnPoint = nullptr;
       --gm->currentZombie;
-      if (CreateAI::inst) CreateAI::inst->Forget(*Root());
+      if (spawner) spawner->Forget(*Root());
       scene().Remove(Root());
       return;
     }
     if (ZombieAI* z = zai.get()) z->spawnPoint = nullptr;
-    if (CreateAI::inst && CreateAI::inst->ChangeHumanTransorm(*Root())) return;
+    if (spawner && spawner->ChangeHumanTransorm(*Root())) return;
     --gm->currentZombie;
-    if (CreateAI::inst) CreateAI::inst->Forget(*Root());
+    if (spawner) spawner->Forget(*Root());
     ToZombiePool();
   }
 }
@@ -120,10 +126,7 @@ void DestroyGameObject::Pooling() {
       return;
     }
     if (meats) {
-      if (destroyObject || !PoolerForAI::instance)
-        scene().Remove(Root());
-      else
-        PoolerForAI::instance->ReturnInPool(PoolObjs::meats, Root(), id);
+      ToMeatPool();
       return;
     }
     if (!human) return;

@@ -51,6 +51,7 @@ class DestroyGameObject : public zn::Component {
   zn::GameObject* Root() { return myRoot ? myRoot.get() : &gameObject(); }
   void LeaveCount();
   void ToZombiePool();
+  void ToMeatPool();
   float armTimer_ = 0;
   zn::Weak<zn::GameObject> activeBody_;
   std::vector<zn::Weak<zn::Renderable>> bodyRenderers_;

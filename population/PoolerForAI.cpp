@@ -5,10 +5,10 @@
 
 namespace Zarnet {
 
-PoolerForAI* PoolerForAI::instance = nullptr;
+zn::SceneInstance<PoolerForAI> PoolerForAI::instance;
 
 void PoolerForAI::OnCreate() {
-  instance = this;
+  zn::RegisterManager(this);
   missingLogged_.assign(zombies.size() + meats.size(), false);
   poolZombies.reserve(zombies.size() * static_cast<size_t>(std::max(amountH, 0)) + 64);
   poolMeats.reserve(meats.size() * static_cast<size_t>(std::max(amountM, 0)) + 64);
@@ -27,7 +27,7 @@ void PoolerForAI::OnCreate() {
 }
 
 void PoolerForAI::OnRemove() {
-  if (instance == this) instance = nullptr;
+  zn::UnregisterManager(this);
 }
 
 zn::GameObject* PoolerForAI::Make(const std::string& templ, int id) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 
 namespace Zarnet {
 
@@ -18,7 +19,8 @@ enum class PoolObjs { zombies = 0, meats = 1 };
 /// build one (an empty zombie pool grows by one body instead of failing).
 class PoolerForAI : public zn::Component {
  public:
-  static PoolerForAI* instance;
+  /// This scene's pool (see engine/core/SceneManager.h).
+  static zn::SceneInstance<PoolerForAI> instance;
 
   /// Where pooled bodies wait (out of sight).
   zn::Weak<zn::GameObject> navmeshPoint;

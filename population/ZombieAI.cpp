@@ -62,8 +62,8 @@ void ZombieAI::Init(Sector& sector) {
   init = false;
   sqrReactDis = reactionDistance * reactionDistance;
   if (!pl) {
-    if (GameManager::instance && GameManager::instance->player)
-      pl = GameManager::instance->player->GetComponent<StatesManager>();
+    if (GameManager* gm = scene().Service<GameManager>(); gm && gm->player)
+      pl = gm->player->GetComponent<StatesManager>();
     if (!pl)
       if (zn::GameObject* p = scene().FindWithTag("GG")) pl = p->GetComponent<StatesManager>();
   }
@@ -350,11 +350,11 @@ void ZombieAI::VehicleContact(const zn::Collision& c, bool enter) {
   float sq = zn::SqrMagnitude(c.velocity);
   if (sq > kGoreSqrSpeed) {
     sm->ExplosionHit(kCarDamage, true, false, false);
-    if (GameManager::instance) GameManager::instance->ListScore(kCarScore);
+    if (GameManager* gm = scene().Service<GameManager>()) gm->ListScore(kCarScore);
     MeatsCreate();
   } else if (sq > kKnockSqrSpeed) {
     transform().SetPosition(tr);
-    if (GameManager::instance) GameManager::instance->ListScore(kCarScore);
+    if (GameManager* gm = scene().Service<GameManager>()) gm->ListScore(kCarScore);
     sm->ExplosionHit(kCarDamage, true, false, true);
   }
 }
@@ -367,7 +367,7 @@ void ZombieAI::MeatsCreate() {
     id = d->id;
     d->Pooling();
   }
-  PoolerForAI* pool = PoolerForAI::instance;
+  PoolerForAI* pool = scene().Service<PoolerForAI>();
   if (!pool) return;
   zn::GameObject* meat = pool->TakeFromPool(PoolObjs::meats, at, rot, id);
   if (!meat) return;

@@ -175,7 +175,7 @@ TEST(Spawning, BadSectorsAndMissingTemplatesAreSkipped) {
   pool->meats = st.pool->meats;
   pool->amountH = 6;
   poolObj->SetActive(true);
-  ASSERT_EQ(PoolerForAI::instance, pool);
+  ASSERT_EQ(st.scene.Service<PoolerForAI>(), pool);
   EXPECT_EQ(pool->poolZombies.size(), 6u) << "the bad template made nothing";
   ViewAlongZ(st);
   st.gm->maxZombie = 20;
