@@ -8,6 +8,7 @@
 #include "engine/nav/NavMesh.h"
 #include "population/PoolerForAI.h"
 #include "population/ZombieAI.h"
+#include "settings/Settings.h"
 
 namespace Zarnet {
 namespace {
@@ -23,6 +24,7 @@ void CreateAI::OnCreate() {
 }
 
 void CreateAI::OnRemove() {
+  if (Settings* s = settings_.get()) s->peopleDensityChanged.Unsubscribe(densityToken_);
   zn::UnregisterManager(this);
 }
 
@@ -30,6 +32,16 @@ void CreateAI::OnStart() {
   if (!gm) gm = scene().Service<GameManager>();
   if (!pl && gm && gm->player) pl = gm->player->GetComponent<StatesManager>();
   BuildSectors();
+  // The people-density slider moves the cap: the per-sector share follows at once.
+  Settings* s = gm ? gm->gameObject().GetComponent<Settings>() : nullptr;
+  if (!s) s = scene().FindObjectOfType<Settings>(true);
+  if (s) {
+    settings_ = s;
+    densityToken_ = s->peopleDensityChanged.Subscribe(this, [this](int) { PartOfZombie(); });
+  }
+  // Every figure of the population is reported, zero included.
+  if (auto* stats = scene().Service<zn::GameStats>())
+    for (const char* name : {"zombies_spawned", "zombie_kills", "bites", "gore_spawned"}) stats->Add(name, 0.0);
 }
 
 void CreateAI::BuildSectors() {

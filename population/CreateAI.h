@@ -13,6 +13,7 @@ class NavMesh;
 namespace Zarnet {
 
 class GameManager;
+class Settings;
 class StatesManager;
 
 /// A spawn-area marker as the scene made it: its object (the centre), radius and height.
@@ -75,6 +76,8 @@ class CreateAI : public zn::Component {
   int lastMax_ = -1;
   bool templateLogged_ = false;
   bool noMeshLogged_ = false;
+  zn::Weak<Settings> settings_;
+  uint32_t densityToken_ = 0;
 };
 
 }  // namespace Zarnet

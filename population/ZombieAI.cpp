@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefsStore.h"
+#include "hud/Minimap.h"
 #include "population/DestroyGameObject.h"
 #include "population/PoolerForAI.h"
 #include "population/Sector.h"
@@ -32,6 +33,11 @@ constexpr int kCarScore = 1000;
 zn::Vec3 Flat(zn::Vec3 v) { return zn::Vec3(v.x, 0.0f, v.z); }
 }  // namespace
 
+Minimap* ZombieAI::SceneMinimap() const {
+  Minimap* m = Minimap::inst;
+  return m && &m->scene() == &scene() ? m : nullptr;
+}
+
 void ZombieAI::OnCreate() {
   if (!dgo) dgo = gameObject().GetComponent<DestroyGameObject>();
   if (!states) states = gameObject().GetComponent<StatesManager>();
@@ -49,9 +55,12 @@ void ZombieAI::OnCreate() {
   punchHash_ = zn::Animator::StringToHash("punch");
 }
 
-void ZombieAI::OnEnable() {}
+void ZombieAI::OnEnable() {
+  if (Minimap* m = SceneMinimap()) m->AddObject(&gameObject(), Minimap::kEnemy);
+}
 
 void ZombieAI::OnDisable() {
+  if (Minimap* m = SceneMinimap()) m->RemoveObject(&gameObject());
   // Back in the pool (or removed): nothing may call into a body that is not in play.
   sightRunning_ = false;
   reactTimer_ = -1;
@@ -322,6 +331,7 @@ void ZombieAI::TargetDeath(bool /*fromGG*/) {
 void ZombieAI::AIDeath() {
   if (auto* prefs = scene().Service<zn::PrefsStore>()) prefs->SetInt("Kills", prefs->GetInt("Kills", 0) + 1);
   if (auto* gs = scene().Service<zn::GameStats>()) gs->Add("zombie_kills");
+  if (Minimap* m = SceneMinimap()) m->RemoveObject(&gameObject());
   DisconnectEvents();
   if (StatesManager* p = pl.get()) p->shootEvent.Invoke(&p->transform(), &transform(), false);
   if (zn::NavAgent* a = navAgent.get()) a->SetEnabled(false);

@@ -14,6 +14,7 @@ class Renderable;
 
 namespace Zarnet {
 
+class Minimap;
 class StatesManager;
 class DestroyGameObject;
 struct Sector;
@@ -88,6 +89,8 @@ class ZombieAI : public zn::Component {
   void ColliderEconomy();
   void VehicleContact(const zn::Collision& c, bool enter);
   void Scream();
+  /// The minimap of this zombie's own scene, if there is one.
+  Minimap* SceneMinimap() const;
 
   uint32_t shotToken_ = 0, deathToken_ = 0;
   zn::Weak<StatesManager> subscribedTo_;

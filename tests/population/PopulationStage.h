@@ -11,6 +11,7 @@
 #include "population/DestroyGameObject.h"
 #include "population/PoolerForAI.h"
 #include "population/ZombieAI.h"
+#include "settings/Settings.h"
 #include "tests/game/GameFixture.h"
 
 namespace Zarnet::testing {
@@ -20,6 +21,7 @@ struct PopulationStage : GameStage {
   zn::NavSurface* nav = nullptr;
   PoolerForAI* pool = nullptr;
   CreateAI* spawner = nullptr;
+  Settings* settings = nullptr;  // the people-density slider's owner, beside the game manager
   zn::GameObject* camObj = nullptr;
   std::vector<Sector> sectors;  // sectors for zombies placed by hand
 
@@ -34,8 +36,8 @@ struct PopulationStage : GameStage {
     scene.EndBatch();
     zn::NavBuildInput input;
     zn::GatherStaticColliders(scene, input);
-    zn::NavBuildSettings settings;
-    EXPECT_TRUE(nav->mesh().Build(input, settings, 2));
+    zn::NavBuildSettings navSettings;
+    EXPECT_TRUE(nav->mesh().Build(input, navSettings, 2));
 
     scene.BeginBatch();
     zn::content::ZombieTemplateNames names = zn::content::RegisterZombieTemplates(scene);
@@ -49,6 +51,8 @@ struct PopulationStage : GameStage {
     poolObj->transform().SetPosition({0, -50, 0});
     poolObj->SetActive(true);
     camObj = &cam->mainCamera->gameObject();
+    settings = gm->gameObject().AddComponent<Settings>();
+    settings->gm = gm;
     spawner = gm->gameObject().AddComponent<CreateAI>();
     spawner->gm = gm;
     spawner->pl = player;

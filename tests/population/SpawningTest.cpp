@@ -132,24 +132,30 @@ TEST(Spawning, CorpsesAreRecycledAfterTheGraceWhenFarAndUnseen) {
   }
 }
 
-// Lowering the population setting below the number alive removes zombies until the count is
-// back at the limit.
-TEST(Spawning, LoweringTheSettingRemovesTheSurplus) {
-  PopulationStage st(3);
-  st.gm->maxZombie = 6;
-  std::vector<ZombieAI*> zs;
-  for (int i = 0; i < 6; ++i) zs.push_back(Counted(st, {static_cast<float>(i) * 3.0f - 8.0f, 0, 30}));
-  st.Seconds(1.2f);
-  ASSERT_EQ(st.gm->currentZombie, 6);
-  st.gm->maxZombie = 3;
-  st.gm->TooManyZombie();
-  st.Seconds(0.2f);
-  EXPECT_EQ(st.gm->currentZombie, 3);
-  EXPECT_FALSE(st.gm->needDestroyBody);
-  int left = 0;
-  for (auto& o : st.scene.objects())
-    if (o->GetComponent<ZombieAI>() && o->activeInHierarchy() && !o->pendingRemoval()) ++left;
-  EXPECT_EQ(left, 3);
+// Moving the people-density slider: below the number alive, zombies are removed until the
+// count is back at the limit; the per-sector share follows the new limit either way.
+TEST(Spawning, TheDensitySettingRemovesTheSurplusAndMovesTheShare) {
+  struct Row {
+    int setTo, left, share;
+  };
+  for (Row row : {Row{3, 3, 0}, Row{5, 5, 1}, Row{6, 6, 1}, Row{12, 6, 3}}) {
+    PopulationStage st(3);
+    st.gm->maxZombie = 6;
+    for (int i = 0; i < 6; ++i) Counted(st, {static_cast<float>(i) * 3.0f - 8.0f, 0, 30});
+    st.Seconds(1.2f);
+    ASSERT_EQ(st.gm->currentZombie, 6);
+    ASSERT_EQ(st.spawner->Part(), 1);
+    st.settings->TrafficPeople(static_cast<float>(row.setTo));
+    EXPECT_EQ(st.spawner->pissOfCake, row.share) << "set to " << row.setTo << ": recomputed on the event";
+    st.Seconds(0.2f);
+    EXPECT_EQ(st.gm->currentZombie, row.left) << "set to " << row.setTo;
+    EXPECT_FALSE(st.gm->needDestroyBody) << "set to " << row.setTo;
+    int left = 0;
+    for (auto& o : st.scene.objects())
+      if (o->GetComponent<ZombieAI>() && o->activeInHierarchy() && !o->pendingRemoval()) ++left;
+    EXPECT_EQ(left, row.left) << "set to " << row.setTo;
+    EXPECT_EQ(st.spawner->zombieList.size(), static_cast<size_t>(row.left)) << "set to " << row.setTo;
+  }
 }
 
 // Taking from an empty zombie pool builds one new body instead of failing.

@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/RagdollRig.h"
 #include "engine/physics/BoxCollider.h"
+#include "hud/Minimap.h"
 #include "tests/population/PopulationStage.h"
 #include "world/MeatPosition.h"
 
@@ -204,6 +205,35 @@ TEST(ZombieAI, BurnsThenMovesOn) {
   st.Seconds(0.6f);
   EXPECT_EQ(Body(z).curHealth, health - 16) << "two ticks of 8";
   EXPECT_TRUE(z->aiState == ZombieState::run || z->aiState == ZombieState::walk);
+}
+
+// A zombie in play carries a minimap marker: taken from the pool it gets one, dying removes
+// it, and a body back in the pool (or blown to gore) has none.
+TEST(ZombieAI, MinimapMarkerWhileInPlay) {
+  PopulationStage st;
+  st.scene.templates().Register("Dot", [](zn::GameObject&) {});
+  Minimap* map = st.scene.CreateObject("Minimap")->AddComponent<Minimap>();
+  map->player = &st.player->gameObject();
+  map->enemyIcon = "Dot";
+  auto tracked = [&](ZombieAI* z) {
+    return std::any_of(map->objs.begin(), map->objs.end(), [&](const auto& o) { return o.get() == &z->gameObject(); });
+  };
+  ZombieAI* shot = st.Zombie({0, 0, 12});
+  ZombieAI* pooled = st.Zombie({6, 0, 12});
+  ZombieAI* blown = st.Zombie({-6, 0, 12});
+  st.Frames(2);
+  EXPECT_EQ(map->iconCount(), 3u);
+  for (ZombieAI* z : {shot, pooled, blown}) EXPECT_TRUE(tracked(z));
+  Body(shot).ExplosionHit(1000.0f, true, false, true);
+  pooled->dgo->Pooling();
+  blown->MeatsCreate();
+  st.Frames(2);
+  EXPECT_EQ(map->iconCount(), 0u);
+  for (ZombieAI* z : {shot, pooled, blown}) EXPECT_FALSE(tracked(z));
+  // Taken again, the body is marked again.
+  zn::GameObject* again = st.pool->TakeFromPool(PoolObjs::zombies, {0, 0, 20}, zn::kIdentity, 0);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(map->iconCount(), 1u);
 }
 
 }  // namespace
