@@ -54,9 +54,12 @@ std::vector<ZombieKind> Kinds() {
   heavy.shoulderWidth += 0.03f;
   const Vec4 grey(0.45f, 0.55f, 0.38f, 1), pale(0.62f, 0.66f, 0.55f, 1), rot(0.5f, 0.45f, 0.32f, 1);
   const Vec4 hair(0.2f, 0.2f, 0.17f, 1);
-  ControllerStats shamble{2.2f, 3.0f, 1.2f, 1.4f, 5.0f};
-  ControllerStats sprint{3.6f, 5.2f, 2.0f, 2.2f, 8.0f};
-  ControllerStats lumber{1.8f, 2.4f, 1.0f, 1.2f, 3.5f};
+  // The mind asks for 0.2 of the move speed to walk and 0.6–0.8 to run: walkers shuffle at
+  // about 1 m/s and run at 3–4 m/s, runners reach 4–5.6 m/s (the player sprints at 6),
+  // brutes never pass 3.2 m/s.
+  ControllerStats shamble{5.0f, 6.0f, 1.2f, 1.4f, 5.0f};
+  ControllerStats sprint{7.0f, 8.0f, 2.0f, 2.2f, 8.0f};
+  ControllerStats lumber{4.0f, 4.8f, 1.0f, 1.2f, 3.5f};
   return {
       // Shamblers in torn office and street clothes.
       {"Zombie_Walker", base,

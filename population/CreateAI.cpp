@@ -187,7 +187,14 @@ void CreateAI::Forget(zn::GameObject& tr) {
 
 void CreateAI::OnFrame() {
   GameManager* g = gm.get();
-  if (auto* stats = scene().Service<zn::GameStats>()) stats->Sample("zombies_alive", g ? g->currentZombie : 0);
+  if (auto* stats = scene().Service<zn::GameStats>()) {
+    stats->Sample("zombies_alive", g ? g->currentZombie : 0);
+    int chasing = 0;
+    for (const auto& w : zombieList)
+      if (zn::GameObject* z = w.get())
+        if (ZombieAI* ai = z->GetComponent<ZombieAI>(); ai && ai->target && !ai->dead) ++chasing;
+    stats->Sample("zombies_chasing", chasing);
+  }
   if (!createZombie || !g || g->currentZombie >= g->maxZombie) return;
   if (!scene().Service<zn::NavMesh>()) {
     if (!noMeshLogged_) zn::LogWarning("population: the scene has no navigation mesh; no zombies are placed");

@@ -81,6 +81,25 @@ TEST(Spawning, PerSectorCapIsAQuarterOfTheMaximum) {
   }
 }
 
+// The cap is looked at only before a wave: with one short of the maximum, the wave still
+// places one to three in every qualifying sector (at most the per-sector share), and then no
+// wave follows while the count is above the maximum.
+TEST(Spawning, AWaveMayGoPastTheMaximum) {
+  PopulationStage st(8);
+  ViewAlongZ(st);
+  st.gm->maxZombie = 4;  // one per sector
+  const zn::Vec3 centres[] = {{0, 0, 40}, {30, 0, 60}, {-30, 0, 50}, {20, 0, 30}};
+  for (zn::Vec3 c : centres) Marker(st, c);
+  st.Sectors();
+  st.gm->currentZombie = 3;  // three counted elsewhere
+  st.spawner->createZombie = true;
+  st.Seconds(1.1f);
+  EXPECT_EQ(st.gm->currentZombie, 3 + 4) << "one in each of the four sectors";
+  for (const Sector& sec : st.spawner->spawnSectors) EXPECT_EQ(sec.createrCount, 1);
+  st.Seconds(3.0f);
+  EXPECT_EQ(st.gm->currentZombie, 7) << "no wave while above the maximum";
+}
+
 // A zombie 155 m behind the camera is moved into a sector ahead; with none it goes back to
 // the pool and the count drops.
 TEST(Spawning, FarBehindIsRelocatedAheadOrPooled) {

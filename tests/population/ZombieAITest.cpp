@@ -84,6 +84,22 @@ TEST(ZombieAI, AWallBlocksSight) {
   }
 }
 
+// A zombie that sees the player walks up to it and bites: the player's health goes down by
+// the blows, each of them counted.
+TEST(ZombieAI, SeesThenComesAndBites) {
+  PopulationStage st;
+  ZombieAI* z = st.Zombie({0, 0, 6}, 180.0f);
+  z->ChangeAIState(ZombieState::stay);
+  int health = st.player->curHealth;
+  st.Seconds(1.3f);
+  ASSERT_TRUE(z->already);
+  st.Seconds(8.0f);
+  zn::Vec3 d = z->transform().position() - st.player->transform().position();
+  EXPECT_LT(glm::length(zn::Vec2(d.x, d.z)), 1.5f) << "at arm's length";
+  EXPECT_LT(st.player->curHealth, health);
+  EXPECT_GT(st.runtime->gameStats().Get("bites"), 0.0);
+}
+
 // A car at 4 m/s pushes a zombie without harm; at 10 m/s knocks it down (rag doll, 200 damage,
 // 1000 points); at 20 m/s the zombie bursts into gore (body back in the pool, gore in its place).
 TEST(ZombieAI, CarImpactsByImpactSpeed) {
