@@ -4,6 +4,7 @@
 #include "core/ObjectPooler.h"
 #include "engine/core/GameStats.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "weapons/HitDoors.h"
 
 namespace Zarnet {
 
@@ -36,9 +37,8 @@ void MeleeFight::CheckForHit(int /*num*/) {
     }
     victim->GetHit(me->curWeapon, false, me->transform().position());
     if (stats) stats->Add("bites");
-  } else if (root.CompareTag("Vehicle")) {
-    // The vehicle's own damage handling takes it from here (10 points, an attack).
-    root.SendMessage("HitVehicle", zn::Arg(10));
+  } else if (auto* door = root.GetComponent<VehicleHitDoor>()) {
+    door->HitVehicle(10.0f, &me->transform(), false, true);
     if (stats) stats->Add("bites");
   }
 }

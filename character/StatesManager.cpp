@@ -2,10 +2,8 @@
 
 #include <cmath>
 
+#include "character/AnimatorHook.h"
 #include "character/BloodScreen.h"
-#include "core/GameManager.h"
-#include "core/ObjectPooler.h"
-#include "population/ZombieAI.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/RagdollRig.h"
 #include "engine/audio/AudioSource.h"
@@ -51,6 +49,9 @@ void StatesManager::Init() {
     }
   }
   if (!anim && activeModel) anim = activeModel->GetComponent<zn::Animator>();
+  // A rag doll from the last life goes back to the animated pose first.
+  if (activeModel)
+    if (auto* rig = activeModel->GetComponent<zn::RagdollRig>(); rig && rig->limp()) rig->Reset();
   if (zn::Animator* a = anim.get()) {
     a->SetEnabled(true);
     a->applyRootMotion = false;
@@ -80,8 +81,18 @@ void StatesManager::Init() {
   ignoreEnemiesLayers = kIgnoreEnemiesLayers;
   ignoreLayers = isAI ? ignoreEnemiesLayers : ignorePlayerLayers;
   if (!isAI) blood = gameObject().GetComponent<BloodScreen>();
-  curWeapon = RuntimeWeapon{};
-  curWeapon.id = startWeaponID;
+  if (zn::GameObject* m = activeModel.get(); m && anim && anim->isHuman()) {
+    if (!a_hook) a_hook = m->AddComponent<AnimatorHook>();
+    a_hook->SetEnabled(true);
+    a_hook->Init(*this);
+  }
+  CreateRuntimeWeapon();
+  if (runtime_weapons.empty()) {
+    curWeapon = RuntimeWeapon{};
+    curWeapon.id = startWeaponID;
+  } else {
+    EquipRuntimeWeapon(startWeaponID);
+  }
 
   if (!shadow)
     if (zn::Transform* s = transform().Find("Sprites")) shadow = &s->gameObject();
@@ -222,6 +233,7 @@ void StatesManager::Tick(float d) {
   delta = d;
   if (curState != CharState::normal) return;
   UpdateAnimator();
+  if (AnimatorHook* h = a_hook.get()) h->Tick();
   if (crouch == states.isCrouching) {
     ApplyCrouchShape(states.isCrouching);
     crouch = !crouch;
@@ -270,133 +282,7 @@ void StatesManager::ApplyCrouchShape(bool crouched) {
   }
 }
 
-void StatesManager::ExplosionHit(float damage, bool fromGG, bool /*realExpl*/, bool rig) {
-  int dmg = zn::RoundHalfEven(damage);
-  if (curArmor != 0) {
-    if (curArmor < dmg) {
-      dmg -= curArmor;
-      curArmor = 0;
-    } else {
-      curArmor -= dmg;
-      dmg = 0;
-    }
-  }
-  curHealth -= dmg;
-  hitEvent.Invoke(curWeapon.id);
-  bool killed = CheckDeath(fromGG, rig);
-  if (!killed) {
-    if (BloodScreen* b = blood.get()) b->Blood();
-    if (scene().random().Range(0, 5) < 2) PlayAudioShot(hitAudio, 1.0f);
-    if (zn::Animator* a = anim.get()) {
-      a->SetFloat(hashAnim.damageRandom, static_cast<float>(scene().random().Range(0, 3)));
-      a->SetTrigger(hashAnim.damage);
-    }
-  }
-}
-
-bool StatesManager::CheckDeath(bool fromGG, bool rig) {
-  if (states.isDead || curHealth > 0) return false;
-  PlayAudioShot(deathAudio, 1.0f);
-  states.isDead = true;
-  if (shadow) shadow->SetActive(false);
-  if (zn::Collider* c = controllerCollider.get()) c->SetEnabled(false);
-  if (isAI) {
-    zn::Vec3 at = transform().position();
-    if (rig) EnableRagdoolActual();
-    transform().SetPosition(at);
-    if (ZombieAI* z = aiManager.get()) z->AIDeath();
-  }
-  deathEvent.Invoke(isAI ? fromGG : false);
-  return true;
-}
-
-void StatesManager::GetHit(const RuntimeWeapon& c, bool fromGG, zn::Vec3 hit) {
-  if (states.isDead) return;
-  zn::Random& rnd = scene().random();
-  int dmg = zn::RoundHalfEven(c.damage + rnd.Range(-c.randomDamage, c.randomDamage));
-  if (curArmor != 0) {
-    if (curArmor < dmg) {
-      dmg -= curArmor;
-      curArmor = 0;
-    } else {
-      curArmor -= dmg;
-      dmg = 0;
-    }
-  }
-  curHealth -= dmg;
-  hitEvent.Invoke(c.id);
-  if (!CheckDeath(fromGG, true)) {
-    if (BloodScreen* b = blood.get()) b->Blood();
-    if (rnd.Range(0, 8) < 5) PlayAudioShot(hitAudio, 1.0f);
-    if (zn::Animator* a = anim.get()) {
-      a->SetFloat(hashAnim.damageRandom, static_cast<float>(rnd.Range(0, 3)));
-      a->SetTrigger(hashAnim.damage);
-    }
-    return;
-  }
-  if (!isAI) return;
-  int score = 1000;
-  ZombieAI* z = aiManager.get();
-  if (z && hit.y >= transform().position().y + z->headHeight) {
-    if (zn::GameObject* h = z->head.get()) h->transform().SetLocalScale(h->transform().localScale() * 0.0001f);
-    if (ObjectPooler* pooler = scene().Service<ObjectPooler>()) pooler->SpawnFromPool("HeadShot", hit, transform().rotation());
-    score = 2000;
-  }
-  if (GameManager* gm = scene().Service<GameManager>()) gm->ListScore(score);
-}
-
-void StatesManager::FlameHit() {
-  ++fl;
-  if (flame) return;
-  flame = true;  // set before the routine's first step so that contacts in one moment add ticks
-  StartRoutine(BurnIE());
-  PlayAudioShot(flameAudio, 1.0f);
-}
-
-zn::Routine StatesManager::BurnIE() {
-  flame = true;
-  if (zn::ParticleSystem* p = flameParticle.get()) p->Play();
-  while (fl > 0) {
-    if (!states.isDead) {
-      curHealth -= 8;
-      GameManager* gm = scene().Service<GameManager>();
-      if (CheckDeath(true, true) && isAI && gm) gm->ListScore(15);
-    }
-    if (ZombieAI* z = aiManager.get(); z && !states.isDead) z->ChangeAIState(ZombieState::onFire);
-    states.isInteracting = true;
-    timeInteraction = 0.2f;
-    rT = 0;
-    if (zn::Animator* a = anim.get()) a->SetBool(hashAnim.flame, true);
-    --fl;
-    co_await zn::WaitSeconds{0.2f};
-  }
-  if (zn::ParticleSystem* p = flameParticle.get()) p->Stop();
-  if (ZombieAI* z = aiManager.get(); z && !states.isDead)
-    z->ChangeAIState(scene().random().Range(0, 2) == 0 ? ZombieState::run : ZombieState::walk);
-  if (zn::Animator* a = anim.get()) a->SetBool(hashAnim.flame, false);
-  flame = false;
-}
-
-void StatesManager::EnableRagdoolActual() {
-  if (isAI && root) root->SetActive(true);
-  if (zn::Collider* c = controllerCollider.get()) c->SetEnabled(false);
-  zn::Vec3 v(0.0f);
-  if (zn::Rigidbody* rb = rigid.get()) {
-    v = rb->velocity();
-    rb->SetKinematic(true);
-  }
-  if (zn::GameObject* m = activeModel.get())
-    if (auto* rig = m->GetComponent<zn::RagdollRig>()) rig->GoLimp(v);
-  if (!isAI) {
-    for (auto& c : ragdollColliders)
-      if (zn::Collider* col = c.get()) {
-        col->SetEnabled(true);
-        col->SetTrigger(false);
-      }
-    for (auto& r : ragdollRigids)
-      if (zn::Rigidbody* b = r.get()) b->SetKinematic(false);
-  }
-}
+// ExplosionHit, GetHit, FlameHit, CheckDeath and the rag doll: StatesDamage.cpp.
 
 void StatesManager::PlayAudioShot(const std::vector<zn::ClipRef>& clips, float s) {
   zn::Random& rnd = scene().random();

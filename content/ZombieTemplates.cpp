@@ -18,7 +18,11 @@
 #include "engine/render/MeshRenderer.h"
 #include "population/DestroyGameObject.h"
 #include "population/ZombieAI.h"
+#include "weapons/DataDir.h"
+#include "weapons/WeaponData.h"
 #include "world/MeatPosition.h"
+#include "engine/core/Log.h"
+#include "core/ResourcesManager.h"
 
 namespace zn::content {
 
@@ -79,8 +83,21 @@ std::vector<ZombieKind> Kinds() {
   };
 }
 
-void RegisterZombie(Scene& scene, const ZombieKind& kind) {
-  scene.templates().Register(kind.name, [kind](GameObject& root) {
+// What zombies fight with: the weapon table's bare hands (id 0), shared by every zombie.
+std::shared_ptr<ResourcesManager> ZombieHands() {
+  constexpr int kHands = 0;
+  auto hands = std::make_shared<ResourcesManager>();
+  WeaponTable table = LoadWeaponTable(DataDir());
+  for (const auto& w : table.weapons)
+    if (w && w->id == kHands) hands->all_weapons.push_back(w);
+  if (hands->all_weapons.empty())
+    LogError("zombies: the weapon table has no bare hands (id 0)" + (table.error.empty() ? std::string() : ": " + table.error) +
+             "; their blows do no harm");
+  return hands;
+}
+
+void RegisterZombie(Scene& scene, const ZombieKind& kind, const std::shared_ptr<ResourcesManager>& hands) {
+  scene.templates().Register(kind.name, [kind, hands](GameObject& root) {
     Scene& s = root.scene();
     root.SetTag("Zombie");
     root.SetLayer(kNpcLayer);
@@ -93,6 +110,8 @@ void RegisterZombie(Scene& scene, const ZombieKind& kind) {
     sm->isAI = true;
     sm->stats = kind.stats;
     sm->maxHealth = kind.health;
+    sm->r_manager = hands;
+    sm->startWeaponID = 0;
     auto* agent = root.AddComponent<NavAgent>();
     agent->radius = 0.35f;
     agent->speed = kind.stats.sprintSpeed;
@@ -174,8 +193,9 @@ void RegisterGore(Scene& scene, const std::string& name, const ZombieKind& kind)
 
 ZombieTemplateNames RegisterZombieTemplates(Scene& scene) {
   ZombieTemplateNames names;
+  std::shared_ptr<ResourcesManager> hands = ZombieHands();
   for (const ZombieKind& kind : Kinds()) {
-    RegisterZombie(scene, kind);
+    RegisterZombie(scene, kind, hands);
     std::string gore = std::string(kind.name) + "_Gore";
     RegisterGore(scene, gore, kind);
     names.zombies.push_back(kind.name);

@@ -47,10 +47,7 @@ void ZombieAI::OnCreate() {
     a->updatePosition = false;
     a->updateRotation = false;
   }
-  if (StatesManager* sm = states.get()) {
-    sm->isAI = true;
-    sm->aiManager = this;
-  }
+  if (StatesManager* sm = states.get()) sm->isAI = true;
   sqrReactDis = reactionDistance * reactionDistance;
   punchHash_ = zn::Animator::StringToHash("punch");
 }
@@ -319,6 +316,14 @@ void ZombieAI::Reaction(zn::Transform* fighterPos, zn::Transform* deathPoint, bo
   if (reactTimer_ >= 0.0f) return;  // already on its way to turn
   reactTimer_ = kReactDelay;
   reactFrom_ = &fighterPos->gameObject();
+}
+
+void ZombieAI::OnFire(bool burning) {
+  if (dead) return;
+  if (burning)
+    ChangeAIState(ZombieState::onFire);
+  else
+    ChangeAIState(scene().random().Range(0, 2) == 0 ? ZombieState::run : ZombieState::walk);
 }
 
 void ZombieAI::TargetDeath(bool /*fromGG*/) {

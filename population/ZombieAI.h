@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "weapons/HitDoors.h"
 
 namespace zn {
 class AudioClip;
@@ -24,7 +25,7 @@ enum class ZombieState : int32_t { none = 0, stay = 1, walk = 2, run = 3, onFire
 /// A zombie's mind on its pooled body: wanders its sector, notices the player by sight or by
 /// the noise of shots and deaths, chases, hits (the player or the player's car), burns, dies
 /// into a rag doll or into gore. Driven each frame; nothing allocates after Init.
-class ZombieAI : public zn::Component {
+class ZombieAI : public CombatBrain {
  public:
   /// Sight: the player's body (layer 10) and what the player drives (layer 14).
   static constexpr uint32_t kSightMask = 0x4400;
@@ -71,10 +72,17 @@ class ZombieAI : public zn::Component {
   /// The player's shot event: heard within reactionDistance (any distance with getHit); 0.3 s
   /// later a wandering zombie turns on fighterPos.
   void Reaction(zn::Transform* fighterPos, zn::Transform* deathPoint, bool getHit);
+  /// Hit by a shot or a blow from `shooter`: heard whatever the distance.
+  void Reaction(zn::Transform* shooter) override { Reaction(shooter, nullptr, true); }
   /// The player's death event: stop and stay.
   void TargetDeath(bool fromGG);
   /// Called by the controller when this zombie died: counters, events, alert the others.
-  void AIDeath();
+  void AIDeath() override;
+  bool IsZombie() const override { return true; }
+  float HeadHeight() const override { return headHeight; }
+  zn::GameObject* Head() override { return head.get(); }
+  /// Burning holds the zombie still (onFire); when it ends it runs or walks on.
+  void OnFire(bool burning) override;
   /// Stops the pending sight and reaction timers and leaves the player's events.
   void DisconnectEvents();
   /// Recycles the body at once and leaves a gore piece at its place.

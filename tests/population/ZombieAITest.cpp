@@ -4,6 +4,7 @@
 #include "engine/anim/RagdollRig.h"
 #include "engine/physics/BoxCollider.h"
 #include "hud/Minimap.h"
+#include "weapons/Weapon.h"
 #include "tests/population/PopulationStage.h"
 #include "world/MeatPosition.h"
 
@@ -195,9 +196,10 @@ TEST(ZombieAI, HeadShotTakesTheHeadOff) {
     ZombieAI* z = st.Zombie({0, 0, 10}, 0.0f);
     st.Frames(2);
     ASSERT_TRUE(z->head);
-    RuntimeWeapon gun;
-    gun.damage = 500;
-    gun.randomDamage = 0;
+    Weapon rifle;
+    rifle.damage = 500;
+    rifle.randomDamage = 0;
+    RuntimeWeapon gun = RuntimeWeapon::From(rifle);
     zn::Vec3 feet = z->transform().position();
     Body(z).GetHit(gun, true, feet + zn::Vec3(0, z->headHeight + row.above, 0));
     EXPECT_TRUE(Body(z).states.isDead);
