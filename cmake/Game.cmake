@@ -13,6 +13,16 @@ set(ZN_GAME_SOURCES
   character/CameraHandler.cpp
   character/InputHandler.cpp
   character/StatesManager.cpp
+  character/MeleeFight.cpp
+  population/ZombieAI.cpp
+  population/CreateAI.cpp
+  population/PoolerForAI.cpp
+  population/DestroyGameObject.cpp
+  world/MeatPosition.cpp
+  world/DayNight.cpp
+  world/ShitInAir.cpp
+  world/DestrObj.cpp
+  world/WorldProps.cpp
   character/StatesDamage.cpp
   character/AnimatorHook.cpp
   weapons/DataDir.cpp

@@ -6,7 +6,9 @@
 #include "character/StatesManager.h"
 #include "content/CityAudio.h"
 #include "content/CityEffects.h"
+#include "content/CityAmbience.h"
 #include "content/CityHud.h"
+#include "content/CityPopulation.h"
 #include "content/CityMinimap.h"
 #include "content/CityPanels.h"
 #include "content/CityHelpCard.h"
@@ -184,6 +186,8 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   }
   PlaceCityPickups(scene);
   if (auto* bank = scene.Service<SoundBank>()) pm->clipMessage = bank->Get("message");
+  BuildCityPopulation(scene, *managers, *gm, camObj, options.zombiesPerKind);
+  BuildCityAmbience(scene);
 
   if (options.bot) {
     auto* bot = scene.CreateObject("Bot")->AddComponent<Bot>();
