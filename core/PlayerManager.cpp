@@ -44,6 +44,12 @@ void PlayerManager::OnRemove() {
   zn::UnregisterManager(this);
 }
 
+void PlayerManager::OnLateFrame() {
+  if (!moneyCheckDue_) return;
+  moneyCheckDue_ = false;
+  ReportMoney(scene(), prefs(), money);
+}
+
 zn::PrefsStore* PlayerManager::prefs() const { return scene().Service<zn::PrefsStore>(); }
 
 void PlayerManager::ShowMoney(int value) {
@@ -129,7 +135,9 @@ void PlayerManager::TakeMoney(int value, bool sound) {
   money = std::max(0, money + value);
   zn::PrefsStore* store = prefs();
   if (store) zn::MoneyIntegrity::WriteMoney(*store, money);
-  ReportMoney(scene(), store, money);
+  // The stored value is checked against its digest once at the end of the frame, not per kill.
+  if (zn::GameStats* gs = scene().Service<zn::GameStats>()) gs->Set("money", money);
+  moneyCheckDue_ = true;
   if (sound && clipMoney)
     if (zn::AudioSource* a = uiSource.get()) a->PlayOneShot(clipMoney, 0.8f);
   if (!cash) StartRoutine(MoneyCounterIE());

@@ -35,18 +35,15 @@ struct UIWeapon {
   bool ownedAtStart = false;
 };
 
-/// The steps of the timed sequences that belong to systems which may not exist in a scene
-/// (vehicle exit, minimap, advertising, spawning, weapon selector). Each is called only when set.
+/// The steps of the timed sequences that belong to systems which may not exist in a scene yet
+/// (vehicle exit, advertising, spawning, weapon selector, game services). Each is called only
+/// when set; a set hook is that system's presence.
 struct PlayerSequenceHooks {
   std::function<void()> fastOut;             ///< take the player out of its vehicle at once
   std::function<void()> resetVehicleEntry;   ///< the vehicle-entry component's Init
   std::function<void()> reInitWeapons;       ///< the weapon selector's ReInit
-  std::function<void()> removeMinimapIcons;  ///< every minimap icon removed
   std::function<void(bool)> setSpawning;     ///< zombie spawning on (true) or off
-  std::function<bool()> adsPresent;          ///< the advertising front exists
-  std::function<void()> resetButtons;        ///< release every on-screen control
-  std::function<void()> showAds;             ///< ask for an interstitial
-  std::function<void()> clickSound;          ///< the interface's click
+  std::function<void()> showAds;             ///< ask for an interstitial (the advertising front)
   std::function<void()> recycleAll;          ///< every enabled recycler recycles its object
   std::function<void()> cinemaCarToPlayer;   ///< the cut-scene car becomes the player's
   std::function<void(int)> equipWeapon;      ///< the player equips the runtime weapon of this id
@@ -128,6 +125,8 @@ class PlayerManager : public zn::Component {
   /// Saves the profile (when Init ran) and clears the registration.
   void OnRemove() override;
   void OnFrame() override { UITick(); }
+  /// Reports whether the stored money passes its digest, once per frame that changed it.
+  void OnLateFrame() override;
 
   /// Loads the profile (mission checkpoint copies with `mission`), places the player and
   /// spawns the cars; `start` marks the first start of the scene.
@@ -215,6 +214,7 @@ class PlayerManager : public zn::Component {
   zn::RoutineHandle massiveCor_, pulseCor_, refuseCor_;
   bool deathHooked_ = false;
   bool started_ = false;  // Init ran: leaving saves
+  bool moneyCheckDue_ = false;
   bool ammoShown_ = false, shownMelee_ = false;
   int shownAmmo_ = 0, shownMagazine_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "core/Item.h"
 #include "core/PlayerManager.h"
+#include "hud/Minimap.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Math.h"
@@ -158,7 +159,7 @@ void PlayerManager::BlackScreenTransform(zn::Transform& point) {
 zn::Routine PlayerManager::BlackScreenIE(zn::Weak<zn::GameObject> point) {
   const float d = time().unscaledDeltaTime;
   co_await FadeIn(d, true);
-  if (point && GameManager::instance) GameManager::instance->TeleportPlayer(point->transform());
+  if (GameManager* gm = scene().Service<GameManager>(); point && gm) gm->TeleportPlayer(point->transform());
   co_await zn::WaitRealSeconds{0.5f};
   ShowBlack(1.0f);
   while (blackTime > 0.0f) {
@@ -170,7 +171,7 @@ zn::Routine PlayerManager::BlackScreenIE(zn::Weak<zn::GameObject> point) {
 }
 
 void PlayerManager::MinimapIcons() {
-  if (hooks.removeMinimapIcons) hooks.removeMinimapIcons();
+  if (Minimap* map = Minimap::inst; map && &map->scene() == &scene()) map->RemoveAll();
 }
 
 void PlayerManager::DestroingObjects(bool /*all*/) {
