@@ -125,9 +125,6 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   GameObject* pooled = scene.CreateObject("Pooled", &managers->transform());
   pooler->poolTransform = pooled;
   auto* pm = managers->AddComponent<PlayerManager>();
-  auto* uiSound = managers->AddComponent<AudioSource>();  // 2-D interface sounds
-  uiSound->outputAudioMixerGroup = AudioMixerGroup::UI;
-  pm->uiSource = uiSound;
   if (auto* bank = scene.Service<SoundBank>()) pm->clipMoney = bank->Get("coin");
   BuildCityAudio(*managers);
   pm->player = player;
@@ -153,7 +150,10 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
     BuildCitySettings(*managers, canvas->transform());
   }
   PlaceCityPickups(scene);
-  if (auto* bank = scene.Service<SoundBank>()) pm->clipMessage = bank->Get("message");
+  if (auto* bank = scene.Service<SoundBank>()) {
+    pm->clipMessage = bank->Get("message");
+    pm->clipWin = bank->Get("mission_win");
+  }
 
   if (options.bot) {
     auto* bot = scene.CreateObject("Bot")->AddComponent<Bot>();

@@ -117,9 +117,8 @@ class PlayerManager : public zn::Component {
   bool timertr = true;
   int uiMoney = 0;
   bool cash = false;
-  /// The coin sound of TakeMoney with sound, played at 0.8 through `uiSource` (2-D, "UI").
+  /// The coin sound of TakeMoney with sound, played at 0.8 through the audio manager.
   zn::ClipRef clipMoney;
-  zn::Weak<zn::AudioSource> uiSource;
 
   void OnCreate() override { zn::RegisterManager(this, /*keepFirst=*/true); }
   /// Saves the profile (when Init ran) and clears the registration.
@@ -213,6 +212,8 @@ class PlayerManager : public zn::Component {
   bool sprintedThisFrame_ = false;
   zn::RoutineHandle massiveCor_, pulseCor_, refuseCor_;
   bool deathHooked_ = false;
+  /// Plays an interface sound through the scene's audio manager, when there is one.
+  void PlayUi(const zn::ClipRef& clip, float volume);
   bool started_ = false;  // Init ran: leaving saves
   bool moneyCheckDue_ = false;
   bool ammoShown_ = false, shownMelee_ = false;

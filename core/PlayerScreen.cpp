@@ -56,8 +56,7 @@ zn::Routine PlayerManager::MessageIE(float time, std::string text) {
   if (zn::Label* l = messageText.get()) l->SetText(text);
   if (zn::GameObject* box = message.get()) box->SetActive(true);
   co_await zn::WaitRealSeconds{0.01f};
-  if (clipMessage)
-    if (zn::AudioSource* a = uiSource.get()) a->PlayOneShot(clipMessage, 0.8f);
+  PlayUi(clipMessage, 0.8f);
   PlayState(message, messageAnim, "Up", false);
   co_await zn::WaitRealSeconds{time};
   PlayState(message, messageAnim, "Down", false);

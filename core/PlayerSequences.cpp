@@ -123,8 +123,7 @@ zn::Routine PlayerManager::SuccessIE(int reward, zn::Weak<zn::GameObject> point,
   if (zn::Label* l = massiveLabel.get()) l->SetText("Mission\nsuccess");
   if (zn::GameObject* o = massiveText.get()) o->SetActive(true);
   PlayState(massiveText, massiveAnim, "Up", true);
-  if (clipWin)
-    if (zn::AudioSource* a = uiSource.get()) a->PlayOneShot(clipWin, 1.0f);
+  PlayUi(clipWin, 1.0f);
   co_await zn::WaitRealSeconds{2.0f};
 
   const bool ads = static_cast<bool>(hooks.showAds);
