@@ -145,9 +145,10 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   if (GameObject* canvas = scene.Find("Canvas")) {
     const Image* bigMap = BuildCityMinimap(scene, canvas->transform(), *playerObj, *rig);
     BuildCityPanels(canvas->transform(), *gm);
-    BuildProgressHud(scene, canvas->transform(), *pm);  // its black fade covers the HUD, not the menus
     BuildCityPauseMenu(*managers, canvas->transform(), bigMap);
     BuildCitySettings(*managers, canvas->transform());
+    // Last, so messages show over the menus and the black fade covers everything.
+    BuildProgressHud(scene, canvas->transform(), *pm);
   }
   PlaceCityPickups(scene);
   if (auto* bank = scene.Service<SoundBank>()) {

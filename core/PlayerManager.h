@@ -203,6 +203,10 @@ class PlayerManager : public zn::Component {
   zn::Routine SuccessIE(int money, zn::Weak<zn::GameObject> point, bool outCar);
   zn::Routine StopCinemaIE();
   zn::Routine FadeIn(float step, bool realTime);
+  /// The wait between fade steps, a hair shorter than `d`: a step as long as the frame (a
+  /// float) can round above the clock's frame (a double) and would then wait two frames.
+  static zn::WaitRealSeconds RealTick(float d) { return zn::WaitRealSeconds{d * 0.999f}; }
+  static zn::WaitSeconds GameTick(float d) { return zn::WaitSeconds{d * 0.999f}; }
   void CinemaEnd();
   void ShowBlack(float t);
   void PlayState(zn::Weak<zn::GameObject>& panel, zn::Weak<zn::Animator>& anim, const char* state, bool crossFade);

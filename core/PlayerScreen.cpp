@@ -124,7 +124,7 @@ zn::Routine PlayerManager::BlackPanelIE(bool up) {
   if (up) {
     while (blackTime < 1.0f) {
       ShowBlack(blackTime + 2.0f * time().unscaledDeltaTime);
-      co_await zn::WaitRealSeconds{d};
+      co_await RealTick(d);
     }
   } else {
     while (blackTime > 0.0f) {
@@ -133,7 +133,7 @@ zn::Routine PlayerManager::BlackPanelIE(bool up) {
         if (zn::UiImage* img = blackPanel.get()) img->gameObject().SetActive(false);
         break;
       }
-      co_await zn::WaitRealSeconds{d};
+      co_await RealTick(d);
     }
   }
 }
@@ -145,9 +145,9 @@ zn::Routine PlayerManager::FadeIn(float step, bool realTime) {
   while (blackTime < 1.0f) {
     ShowBlack(blackTime + 2.0f * std::max(time().unscaledDeltaTime, 1e-3f));
     if (realTime)
-      co_await zn::WaitRealSeconds{step};
+      co_await RealTick(step);
     else
-      co_await zn::WaitSeconds{step};
+      co_await GameTick(step);
   }
 }
 
@@ -164,7 +164,7 @@ zn::Routine PlayerManager::BlackScreenIE(zn::Weak<zn::GameObject> point) {
   while (blackTime > 0.0f) {
     ShowBlack(blackTime - 2.0f * std::max(time().unscaledDeltaTime, 1e-3f));
     if (blackTime <= 0.0f) break;
-    co_await zn::WaitRealSeconds{d};
+    co_await RealTick(d);
   }
   if (zn::UiImage* img = blackPanel.get()) img->gameObject().SetActive(false);
 }

@@ -108,7 +108,7 @@ zn::Routine PlayerManager::RefuseIE() {
   while (blackTime > 0.0f) {
     ShowBlack(blackTime - 2.0f * StepOf(time()));
     if (blackTime <= 0.0f) break;
-    co_await zn::WaitRealSeconds{d};
+    co_await RealTick(d);
   }
   if (zn::UiImage* img = blackPanel.get()) img->gameObject().SetActive(false);
 }
@@ -165,7 +165,7 @@ zn::Routine PlayerManager::SuccessIE(int reward, zn::Weak<zn::GameObject> point,
   while (blackTime > 0.0f) {
     ShowBlack(blackTime - d);
     if (blackTime <= 0.0f) break;
-    co_await zn::WaitRealSeconds{d};
+    co_await RealTick(d);
   }
   if (zn::UiImage* img = blackPanel.get()) img->gameObject().SetActive(false);
 }

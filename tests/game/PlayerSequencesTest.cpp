@@ -217,33 +217,39 @@ TEST(PlayerSequences, SkippedCutSceneEndsOneAndAHalfSecondsLaterAndOnlyOnce) {
   }
 }
 
+// A fade adds twice the real frame time each frame: about 0.5 s whatever the frame rate.
 TEST(PlayerSequences, BlackFadesTakeHalfARealSecondAndTheTeleportHappensAtFullBlack) {
-  GameStage st;
-  Screen s = AddScreen(st);
-  zn::GameObject* point = st.scene.CreateObject("point");
-  point->transform().SetPosition({-12, 0.05f, 30});
-  st.Frames(2);
-  st.scene.time().timeScale = 0.3f;  // slow motion does not slow the fade
-  st.pm->BlackPanel(true);
-  st.Frames(23);
-  EXPECT_LT(s.blackPanel->color.a, 1.0f);
-  st.Frames(3);
-  EXPECT_FLOAT_EQ(s.blackPanel->color.a, 1.0f);
-  EXPECT_TRUE(s.blackPanel->gameObject().activeSelf()) << "stays black";
-  st.pm->BlackPanel(false);
-  st.Frames(27);
-  EXPECT_FALSE(s.blackPanel->gameObject().activeSelf());
+  for (const int fps : {50, 60}) {
+    SCOPED_TRACE(std::to_string(fps) + " frames a second");
+    auto frames = [fps](float seconds) { return static_cast<int>(seconds * static_cast<float>(fps) + 0.5f); };
+    GameStage st({}, {}, fps);
+    Screen s = AddScreen(st);
+    zn::GameObject* point = st.scene.CreateObject("point");
+    point->transform().SetPosition({-12, 0.05f, 30});
+    st.Frames(2);
+    st.scene.time().timeScale = 0.3f;  // slow motion does not slow the fade
+    st.pm->BlackPanel(true);
+    st.Frames(frames(0.45f));
+    EXPECT_LT(s.blackPanel->color.a, 1.0f);
+    EXPECT_GT(s.blackPanel->color.a, 0.8f);
+    st.Frames(frames(0.1f));
+    EXPECT_FLOAT_EQ(s.blackPanel->color.a, 1.0f);
+    EXPECT_TRUE(s.blackPanel->gameObject().activeSelf()) << "stays black";
+    st.pm->BlackPanel(false);
+    st.Frames(frames(0.55f));
+    EXPECT_FALSE(s.blackPanel->gameObject().activeSelf());
 
-  st.scene.time().timeScale = 1.0f;
-  st.pm->BlackScreenTransform(point->transform());
-  st.Frames(20);
-  EXPECT_GT(glm::length(st.player->transform().position() - point->transform().position()), 1.0f)
-      << "not moved before the screen is black";
-  st.Frames(10);
-  EXPECT_LT(glm::length(st.player->transform().position() - point->transform().position()), 0.5f);
-  EXPECT_TRUE(s.blackPanel->gameObject().activeSelf());
-  st.Frames(60);
-  EXPECT_FALSE(s.blackPanel->gameObject().activeSelf());
+    st.scene.time().timeScale = 1.0f;
+    st.pm->BlackScreenTransform(point->transform());
+    st.Frames(frames(0.4f));
+    EXPECT_GT(glm::length(st.player->transform().position() - point->transform().position()), 1.0f)
+        << "not moved before the screen is black";
+    st.Frames(frames(0.2f));
+    EXPECT_LT(glm::length(st.player->transform().position() - point->transform().position()), 0.5f);
+    EXPECT_TRUE(s.blackPanel->gameObject().activeSelf());
+    st.Frames(frames(1.2f));
+    EXPECT_FALSE(s.blackPanel->gameObject().activeSelf());
+  }
 }
 
 TEST(PlayerSequences, RepeatPanelContinuesOrTurnsADeathIntoARefusal) {
