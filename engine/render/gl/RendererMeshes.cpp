@@ -35,20 +35,21 @@ void Renderer::Gpu::PrepareLitView(const RenderLists& L, const CameraView& v, co
   // The lamps nearest the camera.
   const Light* lamps[shaders::kMaxLamps];
   float dist[shaders::kMaxLamps];
+  const int cap = std::clamp(GetQualityLevel(s.qualityLevel).lampCount, 0, shaders::kMaxLamps);
   int n = 0;
   for (const Light* l : L.lights) {
     if (l->type == Light::Type::Directional || l->intensity <= 0.0f) continue;
     if (!(l->cullingMask & v.camera->cullingMask)) continue;
-    float d = glm::length(l->transform().position() - v.position) - l->range;
-    int at = n < shaders::kMaxLamps ? n++ : shaders::kMaxLamps;
+    float d = glm::length(l->transform().drawnPosition() - v.position) - l->range;
+    int at = n < cap ? n++ : cap;
     while (at > 0 && dist[at - 1] > d) {
-      if (at < shaders::kMaxLamps) {
+      if (at < cap) {
         lamps[at] = lamps[at - 1];
         dist[at] = dist[at - 1];
       }
       --at;
     }
-    if (at < shaders::kMaxLamps) {
+    if (at < cap) {
       lamps[at] = l;
       dist[at] = d;
     }
@@ -61,7 +62,7 @@ void Renderer::Gpu::PrepareLitView(const RenderLists& L, const CameraView& v, co
     lv.lampDir[i] = Vec4(0.0f, 0.0f, 1.0f, -2.0f);
     if (i >= n) continue;
     const Light* l = lamps[i];
-    Vec3 p = l->transform().position(), f = l->transform().forward(), c = l->color * l->intensity;
+    Vec3 p = l->transform().drawnPosition(), f = l->transform().drawnRotation() * kForward, c = l->color * l->intensity;
     float half = Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
     bool spot = l->type == Light::Type::Spot;
     lv.lampPos[i] = Vec4(p, std::max(l->range, 0.01f));
