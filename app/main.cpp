@@ -25,6 +25,8 @@
 #include "engine/render/PngWriter.h"
 #include "engine/render/Renderer.h"
 #include "engine/scenes/Runtime.h"
+#include "weapons/DataDir.h"
+#include "weapons/WeaponData.h"
 
 namespace {
 
@@ -171,6 +173,12 @@ int main(int argc, char** argv) {
   if (!app::CheckRunOptions(opt, planned, error)) {
     std::fprintf(stderr, "zarnet: %s\n", error.c_str());
     return 2;
+  }
+
+  // The designer's weapon table: a broken one stops the game here with the file and field.
+  if (Zarnet::WeaponTable weapons = Zarnet::LoadWeaponTable(Zarnet::DataDir()); !weapons.ok()) {
+    std::fprintf(stderr, "zarnet: %s\n", app::Escaped(weapons.error).c_str());
+    return 1;
   }
 
   Runtime runtime(def, std::move(scenes));

@@ -9,6 +9,7 @@
 #include "content/CityHud.h"
 #include "content/CityMinimap.h"
 #include "content/CityPanels.h"
+#include "content/CityHelpCard.h"
 #include "content/CityPauseMenu.h"
 #include "content/CitySettingsPanel.h"
 #include "content/city/CityGenerator.h"
@@ -18,6 +19,8 @@
 #include "core/Layers.h"
 #include "core/ObjectPooler.h"
 #include "core/PlayerManager.h"
+#include "weapons/Armoury.h"
+#include "weapons/DataDir.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidModel.h"
 #include "engine/anim/RagdollRig.h"
@@ -50,7 +53,7 @@ void RegisterPlayerTemplate(Scene& scene) {
     root.AddComponent<AudioSource>();
     root.AddComponent<BloodScreen>();
     auto* sm = root.AddComponent<StatesManager>();
-    sm->startWeaponID = 1;
+    sm->startWeaponID = 0;  // bare hands until the player manager puts the pistol in hand
     if (auto* bank = s.Service<SoundBank>()) {
       sm->footstepAudio = bank->Variants("footstep_");
       sm->hitAudio = bank->Variants("voice_hurt_");
@@ -66,6 +69,7 @@ void RegisterPlayerTemplate(Scene& scene) {
     blob->mode = SpriteRenderer::Mode::Ground;
     blob->color = Vec4(0, 0, 0, 0.45f);
     blob->size = Vec2(0.9f, 0.9f);
+    blob->blobShadow = true;
     root.SetLayerRecursive(kPlayerLayer);
     // After the layers: the rag-doll parts keep a layer of their own.
     body.model->AddComponent<RagdollRig>()->Build(HumanoidProportions::For(CharacterKind::Player), kPlayerRagdollLayer);
@@ -85,7 +89,9 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   Quat facing = spawn ? spawn->transform().rotation() : kIdentity;
   GameObject* playerObj = scene.Instantiate("Player", at + Vec3(0, 0.05f, 0), facing);
   auto* player = playerObj->GetComponent<StatesManager>();
-  auto resources = std::make_shared<ResourcesManager>();
+  WeaponTable weaponTable = LoadWeaponTable(DataDir());
+  if (!weaponTable.ok()) LogError(weaponTable.error);
+  auto resources = MakeArmoury(weaponTable, scene.Service<SoundBank>());
   player->r_manager = resources;
 
   // The camera rig: yaw root → pivot (shoulder, height, tilt) → distance → pull-in → camera.
@@ -132,6 +138,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   BuildCityAudio(*managers);
   pm->player = player;
   pm->respPlayer = spawn;
+  pm->weapons = MakeInventory(*resources);
   GameObject* ihObj = scene.CreateObject("InputHandler");
   auto* ih = ihObj->AddComponent<InputHandler>();
   ih->states = player;
@@ -143,6 +150,9 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   cam->isCrouching = ih->p_references->isCrouching;
   cam->isScope = ih->p_references->isScope;
   cam->isLeftPivot = ih->p_references->isLeftPivot;
+  // The scope body (layer 11) shows on the rifle in the normal view and is hidden in the eyepiece.
+  cam->normalMask = 0xffffffffu;
+  cam->scopeMask = 0xffffffffu & ~(1u << kScopeLayer);
 
   BuildCityHud(scene, *gm, *pm, *cam);
   if (GameObject* canvas = scene.Find("Canvas")) {
@@ -150,6 +160,13 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
     BuildCityPanels(canvas->transform(), *gm);
     BuildCityPauseMenu(*managers, canvas->transform(), bigMap);
     BuildCitySettings(*managers, canvas->transform());
+    BuildCityHelpCard(canvas->transform(), *gm, options.desktop);
+    // The controls are shown once per installation; the bot needs no help.
+    auto* prefs = scene.Service<PrefsStore>();
+    if (!options.bot && prefs && !prefs->HasKey("HelpSeen")) {
+      gm->StartHelpPanel();
+      prefs->SetInt("HelpSeen", 1);
+    }
   }
 
   if (options.bot) {

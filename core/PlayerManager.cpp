@@ -54,11 +54,27 @@ void PlayerManager::Init(bool start, bool mission) {
 
   if (auto* gm = scene().Service<GameManager>(); gm && respPlayer) gm->TeleportPlayer(respPlayer->transform());
 
+  // Inventory: the entry's bullets fill the magazine first, the rest is carried; a stored
+  // "Weap<id>" marks the weapon bought, else the weapon data says whether it is owned.
   for (UIWeapon& w : weapons) {
     int owned = getInt(key("Weap" + std::to_string(w.ID)), 0);
+    if (p)
+      if (RuntimeWeapon* rw = p->RuntimeWeaponById(w.ID)) {
+        if (w.ammo > rw->magazineAmmo) {
+          rw->curAmmo = rw->magazineAmmo;
+          rw->curCarrying = w.ammo - rw->magazineAmmo;
+        } else {
+          rw->curAmmo = w.ammo;
+          rw->curCarrying = 0;
+        }
+        w.have = owned != 0 || (rw->w_actual && rw->w_actual->have);
+      }
     if (owned != 0) w.have = true;
     if (w.weapUI) w.weapUI->SetActive(w.have);
   }
+  // Every start is with the loaded pistol in hand.
+  if (p) p->EquipRuntimeWeapon(1);
+  if (onPistolEquipped) onPistolEquipped();
   cash = false;
   UITick();
 

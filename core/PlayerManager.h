@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,8 @@ class PlayerManager : public zn::Component {
   /// The coin sound of TakeMoney with sound, played at 0.8 through `uiSource` (2-D, "UI").
   zn::ClipRef clipMoney;
   zn::Weak<zn::AudioSource> uiSource;
+  /// Called after Init put the pistol in hand (the selector shows the pistol icon).
+  std::function<void()> onPistolEquipped;
 
   void OnCreate() override { zn::RegisterManager(this, /*keepFirst=*/true); }
   void OnRemove() override;

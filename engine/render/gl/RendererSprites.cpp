@@ -28,6 +28,13 @@ void Renderer::Gpu::AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec4 color, const Im
   spriteBatches_.back().count += 6;
 }
 
+bool Renderer::Gpu::InShadowMap(Vec3 p) const {
+  if (!sun_.shadows) return false;
+  // The sun's projection is orthographic; a margin keeps the blob where the map's filter fades.
+  Vec4 q = sun_.lightViewProj * Vec4(p, 1.0f);
+  return std::abs(q.x) < 0.95f && std::abs(q.y) < 0.95f && std::abs(q.z) < 1.0f;
+}
+
 void Renderer::Gpu::DrawSprites(RenderLists& L, CameraView& v, const RenderSettings& s) {
   spriteVerts_.clear();
   spriteBatches_.clear();
@@ -44,6 +51,7 @@ void Renderer::Gpu::DrawSprites(RenderLists& L, CameraView& v, const RenderSetti
       const bool ground = sp->mode == SpriteRenderer::Mode::Ground;
       if (ground != (pass == 0)) continue;
       const Transform& t = sp->transform();
+      if (sp->blobShadow && InShadowMap(t.position())) continue;
       const Image* img = sp->image ? sp->image : &dot_;
       Vec3 scale = t.lossyScale();
       Vec2 size = sp->size * Vec2(scale.x, sp->mode == SpriteRenderer::Mode::Ground ? scale.z : scale.y);
