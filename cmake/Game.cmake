@@ -6,6 +6,7 @@ set(ZN_GAME_SOURCES
   core/Bot.cpp
   character/BloodScreen.cpp
   character/CameraHandler.cpp
+  character/CameraPullIn.cpp
   character/InputHandler.cpp
   character/StatesManager.cpp
   character/StatesDamage.cpp
