@@ -3,6 +3,11 @@ set(ZN_GAME_SOURCES
   core/GameManager.cpp
   core/ObjectPooler.cpp
   core/PlayerManager.cpp
+  core/PlayerInventory.cpp
+  core/PlayerScreen.cpp
+  core/PlayerSequences.cpp
+  core/Item.cpp
+  core/NewGame.cpp
   core/Bot.cpp
   character/BloodScreen.cpp
   character/CameraHandler.cpp

@@ -11,7 +11,9 @@
 #include "content/CityPanels.h"
 #include "content/CityHelpCard.h"
 #include "content/CityPauseMenu.h"
+#include "content/CityPickups.h"
 #include "content/CitySettingsPanel.h"
+#include "content/ProgressHud.h"
 #include "content/city/CityGenerator.h"
 #include "content/city/CityScene.h"
 #include "core/Bot.h"
@@ -158,6 +160,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   if (GameObject* canvas = scene.Find("Canvas")) {
     const Image* bigMap = BuildCityMinimap(scene, canvas->transform(), *playerObj, *rig);
     BuildCityPanels(canvas->transform(), *gm);
+    BuildProgressHud(scene, canvas->transform(), *pm);  // its black fade covers the HUD, not the menus
     BuildCityPauseMenu(*managers, canvas->transform(), bigMap);
     BuildCitySettings(*managers, canvas->transform());
     BuildCityHelpCard(canvas->transform(), *gm, options.desktop);
@@ -168,6 +171,8 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
       prefs->SetInt("HelpSeen", 1);
     }
   }
+  PlaceCityPickups(scene);
+  if (auto* bank = scene.Service<SoundBank>()) pm->clipMessage = bank->Get("message");
 
   if (options.bot) {
     auto* bot = scene.CreateObject("Bot")->AddComponent<Bot>();

@@ -77,21 +77,16 @@ class HudAssets : public Component {
   }
 };
 
-// Mirrors the player's values into the gauges each frame, and shows SWAP and RELOAD only
-// while there is something to swap to or a magazine to fill.
+// Mirrors the stamina into its bar each frame (the player manager's UITick fills the rings),
+// and shows SWAP and RELOAD only while there is something to swap to or a magazine to fill.
 class HudGauges : public Component {
  public:
   Weak<StatesManager> player;
   Weak<PlayerManager> manager;
-  Weak<UiImage> health, armor, stamina;
+  Weak<UiImage> stamina;
   Weak<GameObject> swapBut, reloadBut;
   void OnLateFrame() override {
     StatesManager* p = player.get();
-    if (p) {
-      // The health track is a quarter of the ring and the armour's an eighth: full fills it.
-      if (UiImage* h = health.get()) h->fillAmount = p->maxHealth > 0 ? Clamp01(float(p->curHealth) / p->maxHealth) * kHealthArc : 0;
-      if (UiImage* a = armor.get()) a->fillAmount = p->maxArmor > 0 ? Clamp01(float(p->curArmor) / p->maxArmor) * kArmorArc : 0;
-    }
     PlayerManager* m = manager.get();
     if (m)
       if (UiImage* s = stamina.get()) s->fillAmount = m->sprintUI.maxValue > 0 ? Clamp01(m->sprintUI.value / m->sprintUI.maxValue) : 0;
@@ -206,7 +201,8 @@ void BuildCityHud(Scene& scene, GameManager& gm, PlayerManager& pm, CameraHandle
   Text(scene, &dollarRect->transform(), "$", 44, Label::Align::Right)->color = moneyText->color;
   RectTransform* killRect = Rect(scene, "Kills", canvas, {1, 0}, {360, 44}, {-140, 92});
   Label* killText = Text(scene, &killRect->transform(), "0", 32, Label::Align::Right);
-  RectTransform* killSign = Rect(scene, "KillsSign", canvas, {1, 0}, {104, 44}, {-30, 92});
+  // Beside the counter and inside its panel, so the tenth-kill pulse takes the sign along.
+  RectTransform* killSign = Rect(scene, "KillsSign", &killRect->transform(), {1, 0}, {104, 44}, {110, 0});
   Text(scene, &killSign->transform(), "KILLS", 26, Label::Align::Right);
 
   // Floating score labels fly from the middle of the screen to the money counter.
@@ -231,6 +227,10 @@ void BuildCityHud(Scene& scene, GameManager& gm, PlayerManager& pm, CameraHandle
   gm.HealthBar = &healthRect->gameObject();
   pm.moneyText = moneyText;
   pm.zombieText = killText;
+  pm.zombiePanel = &killRect->gameObject();
+  killRect->pivot = {1.0f, 0.5f};  // the tenth-kill pulse grows from its right edge
+  pm.healthBar = health;  // a quarter of the ring is the whole health, an eighth the whole armour
+  pm.armorBar = armor;
   pm.sprintUI.canvasSp = spGroup;
   cam.scopeImage = &scopeRect->gameObject();
   cam.crouchBut = crouchBut;
@@ -240,8 +240,6 @@ void BuildCityHud(Scene& scene, GameManager& gm, PlayerManager& pm, CameraHandle
   auto* gauges = scene.CreateObject("HudGauges")->AddComponent<HudGauges>();
   gauges->player = pm.player;
   gauges->manager = &pm;
-  gauges->health = health;
-  gauges->armor = armor;
   gauges->stamina = stamina;
   gauges->swapBut = swapBut;
   gauges->reloadBut = reloadBut;
