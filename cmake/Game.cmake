@@ -11,6 +11,7 @@ set(ZN_GAME_SOURCES
   core/Bot.cpp
   character/BloodScreen.cpp
   character/CameraHandler.cpp
+  character/CameraPullIn.cpp
   character/InputHandler.cpp
   character/StatesManager.cpp
   character/MeleeFight.cpp

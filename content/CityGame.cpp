@@ -146,9 +146,6 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   auto* overlay = managers->AddComponent<AIContoller>();
   overlay->showStatus = false;
   overlay->playerCamera = cam;
-  auto* uiSound = managers->AddComponent<AudioSource>();  // 2-D interface sounds
-  uiSound->outputAudioMixerGroup = AudioMixerGroup::UI;
-  pm->uiSource = uiSound;
   if (auto* bank = scene.Service<SoundBank>()) pm->clipMoney = bank->Get("coin");
   BuildCityAudio(*managers);
   pm->player = player;
@@ -173,7 +170,6 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   if (GameObject* canvas = scene.Find("Canvas")) {
     const Image* bigMap = BuildCityMinimap(scene, canvas->transform(), *playerObj, *rig);
     BuildCityPanels(canvas->transform(), *gm);
-    BuildProgressHud(scene, canvas->transform(), *pm);  // its black fade covers the HUD, not the menus
     BuildCityPauseMenu(*managers, canvas->transform(), bigMap);
     BuildCitySettings(*managers, canvas->transform());
     BuildCityHelpCard(canvas->transform(), *gm, options.desktop);
@@ -183,9 +179,14 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
       gm->StartHelpPanel();
       prefs->SetInt("HelpSeen", 1);
     }
+    // Last, so messages show over the menus and the black fade covers everything.
+    BuildProgressHud(scene, canvas->transform(), *pm);
   }
   PlaceCityPickups(scene);
-  if (auto* bank = scene.Service<SoundBank>()) pm->clipMessage = bank->Get("message");
+  if (auto* bank = scene.Service<SoundBank>()) {
+    pm->clipMessage = bank->Get("message");
+    pm->clipWin = bank->Get("mission_win");
+  }
   BuildCityPopulation(scene, *managers, *gm, camObj, options.zombiesPerKind);
   BuildCityAmbience(scene);
 
