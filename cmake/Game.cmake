@@ -9,6 +9,7 @@ set(ZN_GAME_SOURCES
   character/InputHandler.cpp
   character/StatesManager.cpp
   vehicles/AIVehicle.cpp
+  vehicles/CarAssembly.cpp
   vehicles/CarSpec.cpp
   vehicles/DriveVehicle.cpp
   vehicles/VehicleControl.cpp
