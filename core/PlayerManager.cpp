@@ -1,5 +1,6 @@
 #include "core/PlayerManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "character/StatesManager.h"
@@ -13,10 +14,10 @@
 
 namespace Zarnet {
 
-PlayerManager* PlayerManager::inst = nullptr;
+zn::SceneInstance<PlayerManager> PlayerManager::inst;
 
 void PlayerManager::OnRemove() {
-  if (inst == this) inst = nullptr;
+  zn::UnregisterManager(this);
 }
 
 zn::PrefsStore* PlayerManager::prefs() const { return scene().Service<zn::PrefsStore>(); }
@@ -26,7 +27,7 @@ void PlayerManager::ShowMoney(int value) {
 }
 
 void PlayerManager::Init(bool start, bool mission) {
-  if (!inst) inst = this;
+  zn::RegisterManager(this, /*keepFirst=*/true);
   zn::PrefsStore* store = prefs();
   auto key = [mission](const std::string& k) { return mission ? "M_" + k : k; };
   auto getInt = [store](const std::string& k, int d) { return store ? store->GetInt(k, d) : d; };
@@ -52,7 +53,7 @@ void PlayerManager::Init(bool start, bool mission) {
   money = uiMoney = getInt(key("money"), 0);
   ShowMoney(uiMoney);
 
-  if (GameManager::instance && respPlayer) GameManager::instance->TeleportPlayer(respPlayer->transform());
+  if (auto* gm = scene().Service<GameManager>(); gm && respPlayer) gm->TeleportPlayer(respPlayer->transform());
 
   for (UIWeapon& w : weapons) {
     int owned = getInt(key("Weap" + std::to_string(w.ID)), 0);
@@ -62,6 +63,19 @@ void PlayerManager::Init(bool start, bool mission) {
   cash = false;
   UITick();
 
+  // Free cars: the templates whose lock has price 0, by car id, on respOurCar[1], [2], ...
+  std::vector<size_t> free;
+  for (size_t i = 0; i < ourCar.size() && i < ourCarLock.size(); ++i)
+    if (ourCarLock[i].carId >= 0 && ourCarLock[i].carPrice == 0) free.push_back(i);
+  std::stable_sort(free.begin(), free.end(),
+                   [this](size_t a, size_t b) { return ourCarLock[a].carId < ourCarLock[b].carId; });
+  for (size_t k = 0; k < free.size() && k + 1 < respOurCar.size(); ++k) {
+    zn::GameObject* at = respOurCar[k + 1].get();
+    if (!at) continue;
+    zn::GameObject* car = scene().Instantiate(ourCar[free[k]], at->transform().position(), at->transform().rotation());
+    if (car && onCarSpawned) onCarSpawned(*car);
+  }
+
   // The selected car; an index outside the list is a damaged profile: fall back to the first.
   if (!ourCar.empty() && !respOurCar.empty() && respOurCar[0]) {
     int car = getInt("Car", 0);
@@ -70,7 +84,8 @@ void PlayerManager::Init(bool start, bool mission) {
       car = 0;
     }
     zn::Transform& at = respOurCar[0]->transform();
-    scene().Instantiate(ourCar[static_cast<size_t>(car)], at.position(), at.rotation());
+    zn::GameObject* own = scene().Instantiate(ourCar[static_cast<size_t>(car)], at.position(), at.rotation());
+    if (own && onCarSpawned) onCarSpawned(*own);
   }
   if (start && p && respPlayer)
     p->transform().SetPositionAndRotation(respPlayer->transform().position(), respPlayer->transform().rotation());

@@ -1,9 +1,11 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 
 namespace zn {
 class AudioClip;
@@ -41,7 +43,7 @@ struct Sprint {
 /// start-up from the saved profile, saving.
 class PlayerManager : public zn::Component {
  public:
-  static PlayerManager* inst;
+  static zn::SceneInstance<PlayerManager> inst;
 
   zn::Weak<StatesManager> player;
   std::vector<zn::Weak<zn::GameObject>> skines;
@@ -55,6 +57,15 @@ class PlayerManager : public zn::Component {
   /// Car templates (by name) and their spawn points; respOurCar[0] is the selected car's.
   std::vector<std::string> ourCar;
   std::vector<zn::Weak<zn::GameObject>> respOurCar;
+  /// The car-lock values each ourCar template gives its CarLocked child (same order; a
+  /// template without one has carId -1). Read by the free-car step of Init.
+  struct CarLockInfo {
+    int carId = -1;
+    int carPrice = 0;
+  };
+  std::vector<CarLockInfo> ourCarLock;
+  /// Called with each car Init spawns (the minimap's icon); may be empty.
+  std::function<void(zn::GameObject& car)> onCarSpawned;
   zn::Weak<zn::GameObject> respPlayer;
   float minAlphaZ = 0.1f, maxAlphaZ = 1.0f;
   bool timertr = true;
@@ -64,6 +75,7 @@ class PlayerManager : public zn::Component {
   zn::ClipRef clipMoney;
   zn::Weak<zn::AudioSource> uiSource;
 
+  void OnCreate() override { zn::RegisterManager(this, /*keepFirst=*/true); }
   void OnRemove() override;
   void OnFrame() override { UITick(); }
 

@@ -12,12 +12,23 @@
 
 namespace Zarnet {
 
+float CarRestHeight(const CarSpec& spec) { return -spec.wheelHeight + spec.wheel.Radius + spec.wheel.Distance * 0.5f; }
+
 zn::GameObject* BuildCar(zn::Scene& scene, const CarSpec& spec, zn::Vec3 pos, zn::Quat rot) {
   scene.BeginBatch();
   zn::GameObject* root = scene.CreateObject("Car_" + spec.kind);
+  root->transform().SetPositionAndRotation(pos, rot);
+  AssembleCar(*root, spec);
+  scene.EndBatch();
+  return root;
+}
+
+void AssembleCar(zn::GameObject& rootObj, const CarSpec& spec) {
+  zn::Scene& scene = rootObj.scene();
+  scene.BeginBatch();
+  zn::GameObject* root = &rootObj;
   root->SetTag("Vehicle");
   root->SetLayer(kDefaultLayer);
-  root->transform().SetPositionAndRotation(pos, rot);
   auto* rb = root->AddComponent<zn::Rigidbody>();
   rb->SetMass(spec.mass);
   rb->SetCenterOfMass(spec.setting.shiftCentre);
@@ -81,7 +92,6 @@ zn::GameObject* BuildCar(zn::Scene& scene, const CarSpec& spec, zn::Vec3 pos, zn
   }
   root->AddComponent<zn::CarPhysicsController>();
   scene.EndBatch();
-  return root;
 }
 
 }  // namespace Zarnet

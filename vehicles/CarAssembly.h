@@ -24,5 +24,9 @@ struct CarLayout {
 /// "HandleTrigger" beside the driver's door. The status starts EmptyOff. Meshes, lights and
 /// sounds are added by the car templates.
 zn::GameObject* BuildCar(zn::Scene& scene, const CarSpec& spec, zn::Vec3 pos, zn::Quat rot = zn::kIdentity);
+/// The same on a fresh root that is already placed (a template builder's root).
+void AssembleCar(zn::GameObject& root, const CarSpec& spec);
+/// Height of the root above flat ground when the car rests on its springs (m).
+float CarRestHeight(const CarSpec& spec);
 
 }  // namespace Zarnet

@@ -20,6 +20,9 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiImage.h"
+#include "hud/GameUI.h"
+#include "hud/Minimap.h"
+#include "hud/VehicleHPGUI.h"
 #include "vehicles/AIVehicle.h"
 #include "vehicles/CarComponents.h"
 #include "vehicles/VehicleControl.h"
@@ -48,8 +51,16 @@ void DriveVehicle::ShowButton(bool on) {
     if (b->activeSelf() != on) b->SetActive(on);
 }
 
+void DriveVehicle::OnPhysicsStep() {
+  // A step without any handle-trigger contact hides the button: also when the trigger went
+  // away without an exit (its car was removed or switched off while the player stood in it).
+  if (!inTrigger_ && !gettingOnCar) ShowButton(false);
+  inTrigger_ = false;
+}
+
 void DriveVehicle::OnTriggerStay(zn::Collider& other) {
   if (other.gameObject().tag() != "HandleTrigger") return;
+  inTrigger_ = true;
   if (gettingOnCar) return;  // already taken: the button stays hidden during the ride
   ShowButton(true);
   if (!GameManager::driving) return;
@@ -70,12 +81,27 @@ bool DriveVehicle::TakeCar(zn::GameObject& root) {
   m_CarControl = root.GetComponent<zn::CarPhysicsController>();
   handleTrigger = cc->outs[0];
   sitPoint = cc->sitPoint[0];
+  WatchHealth(true);
   if (ai) ai->RefreshGUIHP();
   gettingOnCar = true;
   gettingOnBike = false;
   lastPosition = transform().position();
   seatedThisRide_ = putOutThisRide_ = false;
   return true;
+}
+
+void DriveVehicle::WatchHealth(bool on) {
+  if (AIVehicle* old = hpWatched_.get()) old->ChangeEvent.Unsubscribe(hpToken_);
+  hpWatched_.reset();
+  if (!on) return;
+  AIVehicle* ai = m_AIVehicle.get();
+  VehicleHPGUI* hp = VehicleHPGUI::Instance(scene());
+  if (!ai || !hp) return;
+  zn::Weak<VehicleHPGUI> weak = hp;
+  hpToken_ = ai->ChangeEvent.Subscribe([weak](float share) {
+    if (VehicleHPGUI* h = weak.get()) h->ChangeHP(share);
+  });
+  hpWatched_ = ai;
 }
 
 void DriveVehicle::OnFrame() {
@@ -169,15 +195,23 @@ void DriveVehicle::MainCamera(bool on) {
 
 void DriveVehicle::CarPhysicsCam(bool on, zn::GameObject* car) {
   zn::CarFollowCamera* cam = carCamera.get();
-  if (!cam && zn::CarPhysicsManager::instance) cam = zn::CarPhysicsManager::instance->followCamera.get();
+  if (!cam)
+    if (auto* m = scene().Service<zn::CarPhysicsManager>()) cam = m->followCamera.get();
   if (!cam) return;
+  Minimap::isCarPhysicsCam = on;
+  if (Minimap* map = Minimap::inst) map->carPhysicsCam = on ? &cam->gameObject() : nullptr;
+  if (CarComponents* cc = car ? car->GetComponent<CarComponents>() : nullptr) {
+    // The car's own view settings, pushed out to the package camera's framing.
+    cam->distance = cc->cameraViewSetting.distance + 1.5f;
+    cam->height = cc->cameraViewSetting.height + 1.3f;
+  }
   cam->target = on ? car : nullptr;
   cam->SetRendering(on);
   if (on) cam->Snap();
 }
 
 void DriveVehicle::SetPanels(bool driving) {
-  GameManager* gm = GameManager::instance;
+  GameManager* gm = scene().Service<GameManager>();
   if (!gm) return;
   if (zn::GameObject* t = gm->TPS_UI.get()) t->SetActive(!driving);
   if (zn::GameObject* c = gm->Car_UI.get()) c->SetActive(driving);
@@ -196,6 +230,7 @@ void DriveVehicle::SeatPlayer() {
     a->CrossFade("Drive Car", 0.0f, -1, 0.0f);
   }
   transform().SetPositionAndRotation(seat->transform().position(), seat->transform().rotation());
+  lastPosition = transform().position();  // the step to the seat is not driven distance
   SetPanels(true);
   MainCamera(false);
   CarPhysicsCam(true, car);
@@ -203,9 +238,10 @@ void DriveVehicle::SeatPlayer() {
     pc->canControl = true;
     pc->StartEngine();
     pc->SetDrivingAids(true);
-    if (zn::CarPhysicsManager::instance) zn::CarPhysicsManager::instance->SetActivePlayerVehicle(pc);
+    if (auto* m = scene().Service<zn::CarPhysicsManager>()) m->SetActivePlayerVehicle(pc);
   }
   if (AIVehicle* ai = m_AIVehicle.get()) ai->vehicleStatus = VehicleStatus::Player;
+  if (GameUI* d = dashboard.get()) d->AIVehicleComponent = m_AIVehicle;
   if (auto* gs = scene().Service<zn::GameStats>()) gs->Add("cars_entered");
   inOutEvent.Invoke(true);
 }
@@ -235,13 +271,15 @@ int DriveVehicle::ChooseExit() const {
 
 void DriveVehicle::PutOut() {
   putOutThisRide_ = true;
+  WatchHealth(false);
+  if (GameUI* d = dashboard.get()) d->AIVehicleComponent.reset();
   MainCamera(true);
   CarPhysicsCam(false, nullptr);
   if (zn::CarPhysicsController* pc = m_CarControl.get()) {
     pc->canControl = false;
     pc->SetDrivingAids(false);
   }
-  if (zn::CarPhysicsManager::instance) zn::CarPhysicsManager::instance->SetActivePlayerVehicle(nullptr);
+  if (auto* m = scene().Service<zn::CarPhysicsManager>()) m->SetActivePlayerVehicle(nullptr);
   SetPanels(false);
   int exitIndex = ChooseExit();
   transform().SetParent(nullptr);
@@ -250,6 +288,7 @@ void DriveVehicle::PutOut() {
   if (cc && exitIndex < static_cast<int>(cc->outs.size()))
     if (zn::GameObject* exit = cc->outs[static_cast<size_t>(exitIndex)].get())
       transform().SetPositionAndRotation(exit->transform().position(), exit->transform().rotation());
+  lastPosition = transform().position();
   if (zn::Animator* a = m_Animator.get()) a->SetBool("DriveCar", false);
   if (AIVehicle* ai = m_AIVehicle.get()) ai->vehicleStatus = VehicleStatus::EmptyOn;
   inOutEvent.Invoke(false);
@@ -260,13 +299,15 @@ void DriveVehicle::FastOut() {
   gettingIntoOut = false;
   bool hadCar = currentCar() != nullptr;
   if (AIVehicle* ai = m_AIVehicle.get()) ai->vehicleStatus = VehicleStatus::EmptyOn;
+  WatchHealth(false);
+  if (GameUI* d = dashboard.get()) d->AIVehicleComponent.reset();
   if (CameraHandler* ch = playerCamera.get()) ch->SetEnabled(true);
   if (zn::CarPhysicsController* pc = m_CarControl.get()) {
     pc->canControl = false;
     pc->KillEngine();
   }
   CarPhysicsCam(false, nullptr);
-  if (zn::CarPhysicsManager::instance) zn::CarPhysicsManager::instance->SetActivePlayerVehicle(nullptr);
+  if (auto* m = scene().Service<zn::CarPhysicsManager>()) m->SetActivePlayerVehicle(nullptr);
   MainCamera(true);
   SetPanels(false);
   transform().SetParent(nullptr);
@@ -290,7 +331,7 @@ void DriveVehicle::FastOut() {
 
 void DriveVehicle::FastIn(int vehicle, zn::GameObject* vehObject) {
   ComponentsStatus(false);
-  if (GameManager* gm = GameManager::instance)
+  if (GameManager* gm = scene().Service<GameManager>())
     if (zn::GameObject* t = gm->TPS_UI.get()) t->SetActive(false);
   if (vehicle != 0 || !vehObject) return;
   GameManager::driving = true;
@@ -304,15 +345,17 @@ void DriveVehicle::FastIn(int vehicle, zn::GameObject* vehObject) {
     a->CrossFade("Drive Car", 0.0f, -1, 0.0f);
   }
   if (AIVehicle* ai = m_AIVehicle.get()) ai->vehicleStatus = VehicleStatus::Player;
+  if (GameUI* d = dashboard.get()) d->AIVehicleComponent = m_AIVehicle;
   playerCarStatus = PlayerCarStatus::Sit;
   transform().SetPositionAndRotation(seat->transform().position(), seat->transform().rotation());
+  lastPosition = transform().position();
   SetPanels(true);
   MainCamera(false);
   CarPhysicsCam(true, currentCar());
   if (zn::CarPhysicsController* pc = m_CarControl.get()) {
     pc->canControl = true;
     pc->StartEngine();
-    if (zn::CarPhysicsManager::instance) zn::CarPhysicsManager::instance->SetActivePlayerVehicle(pc);
+    if (auto* m = scene().Service<zn::CarPhysicsManager>()) m->SetActivePlayerVehicle(pc);
   }
   if (zn::UiImage* panel = blackPanel.get()) panel->color.w = 0.0f;
   blackTime = 0.0f;
@@ -324,6 +367,7 @@ void DriveVehicle::Init() {
   playerCarStatus = PlayerCarStatus::Idle;
   playerBikeStatus = PlayerBikeStatus::Idle;
   GameManager::driving = false;
+  WatchHealth(false);
   if (zn::GameObject* car = currentCar()) car->SendMessage("DestroyGameObject");
   carComponents.reset();
   m_AIVehicle.reset();

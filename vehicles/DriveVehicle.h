@@ -19,6 +19,7 @@ namespace Zarnet {
 
 class AIVehicle;
 class CameraHandler;
+class GameUI;
 class CarComponents;
 class StatesManager;
 
@@ -57,6 +58,8 @@ class DriveVehicle : public zn::Component {
   zn::Weak<zn::GameObject> getInVehicle;
   /// The package's follow camera.
   zn::Weak<zn::CarFollowCamera> carCamera;
+  /// The driving panel's dashboard; shows the ridden car while seated.
+  zn::Weak<GameUI> dashboard;
   float distanceTravelled = 0.0f, lastSaveDist = 0.0f;
   zn::Vec3 lastPosition{0.0f};
   /// Layers that block an exit point (sphere of radius 1, 1 m above it; triggers ignored).
@@ -66,6 +69,7 @@ class DriveVehicle : public zn::Component {
 
   void OnCreate() override;
   void OnFrame() override;
+  void OnPhysicsStep() override;
   void OnTriggerStay(zn::Collider& other) override;
   void OnTriggerExit(zn::Collider& other) override;
 
@@ -96,7 +100,11 @@ class DriveVehicle : public zn::Component {
   void SetPanels(bool driving);
   void ShowButton(bool on);
   void TrackDistance();
+  void WatchHealth(bool on);
   bool seatedThisRide_ = false;
+  bool inTrigger_ = false;
+  uint32_t hpToken_ = 0;
+  zn::Weak<AIVehicle> hpWatched_;
   bool putOutThisRide_ = false;
 };
 

@@ -5,14 +5,14 @@
 
 namespace zn {
 
-CarPhysicsManager* CarPhysicsManager::instance = nullptr;
+SceneInstance<CarPhysicsManager> CarPhysicsManager::instance;
 
 void CarPhysicsManager::SetActivePlayerVehicle(CarPhysicsController* car) { activePlayerVehicle = car; }
 
-void CarPhysicsManager::OnCreate() { instance = this; }
+void CarPhysicsManager::OnCreate() { RegisterManager(this); }
 
 void CarPhysicsManager::OnRemove() {
-  if (instance == this) instance = nullptr;
+  UnregisterManager(this);
 }
 
 }  // namespace zn

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/SceneManager.h"
 
 namespace zn {
 
@@ -7,10 +8,11 @@ class CarPhysicsController;
 class CarFollowCamera;
 
 /// The car-physics package's scene manager: holds the active player vehicle and the follow
-/// camera. One per scene; `instance` is set on creation and cleared on removal.
+/// camera. One per scene, registered with its scene: scene().Service<CarPhysicsManager>().
 class CarPhysicsManager : public Component {
  public:
-  static CarPhysicsManager* instance;
+  /// This scene's manager (see engine/core/SceneManager.h).
+  static SceneInstance<CarPhysicsManager> instance;
   Weak<CarPhysicsController> activePlayerVehicle;
   Weak<CarFollowCamera> followCamera;
 

@@ -14,6 +14,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/scenes/Runtime.h"
 #include "vehicles/AIVehicle.h"
 #include "vehicles/CarAssembly.h"
 #include "vehicles/CarSpec.h"
@@ -21,19 +22,25 @@
 
 namespace Zarnet::testing {
 
+/// The runtime a car stage runs on: headless, physics and bare input, no renderer, animation,
+/// UI or sound, 50 frames a second (one 0.02 s physics step per frame), seed 3.
+inline std::unique_ptr<zn::Runtime> MakeCarRuntime() {
+  zn::RuntimeDef def;
+  def.frameSeconds = 0.02;
+  def.seed = 3;
+  def.renderer = def.animation = def.ui = def.sounds = false;
+  def.audio = zn::RuntimeDef::Audio::None;
+  auto rt = std::make_unique<zn::Runtime>(def);
+  rt->LoadScene("cars", {});
+  return rt;
+}
+
 class CarTest : public ::testing::Test {
  protected:
-  CarTest() {
-    world = std::make_unique<zn::PhysicsWorld>(scene);
-    input.Attach(scene);
-    loop.SetScene(&scene);
+  CarTest() : runtime(MakeCarRuntime()), scene(runtime->scene()), world(runtime->physics()), loop(runtime->loop()) {
     GameManager::ResetStatics();
   }
-  ~CarTest() override {
-    input.Detach(scene);
-    world.reset();
-    GameManager::ResetStatics();
-  }
+  ~CarTest() override { GameManager::ResetStatics(); }
   void Steps(int n) {
     for (int i = 0; i < n; ++i) loop.RunFrame();
   }
@@ -60,10 +67,10 @@ class CarTest : public ::testing::Test {
   static float Speed(VehicleControl* c) { return glm::length(c->myRigidbody->velocity()) * 2.7f; }
   static float TiltDegrees(VehicleControl* c) { return zn::Angle(c->transform().up(), zn::kUp); }
 
-  zn::Scene scene{"cars", 3};
-  std::unique_ptr<zn::PhysicsWorld> world;
-  zn::InputSystem input;
-  zn::FrameLoop loop{0.02};
+  std::unique_ptr<zn::Runtime> runtime;  // owns the scene, its physics world and input
+  zn::Scene& scene;
+  zn::PhysicsWorld* world;
+  zn::FrameLoop& loop;
 };
 
 }  // namespace Zarnet::testing

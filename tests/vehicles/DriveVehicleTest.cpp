@@ -83,8 +83,8 @@ TEST(DriveVehicle, ButtonShownInsideTheTriggerHiddenOutside) {
     bool shown;
   };
   zn::Vec3 home = st.player->transform().position();
-  const Case cases[] = {{zn::Vec3(0.0f), true}, {zn::Vec3(-6.0f, 0.0f, 0.0f), false}, {zn::Vec3(0.0f), true},
-                        {zn::Vec3(0.0f, 0.0f, 8.0f), false}};
+  const Case cases[] = {{zn::Vec3(0.0f), true}, {zn::Vec3(0.0f, 0.0f, 8.0f), false}, {zn::Vec3(0.0f), true},
+                        {zn::Vec3(-6.0f, 0.0f, 0.0f), false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.move.x + c.move.z);
     st.player->transform().SetPosition(home + c.move);
@@ -92,6 +92,13 @@ TEST(DriveVehicle, ButtonShownInsideTheTriggerHiddenOutside) {
     EXPECT_EQ(st.button->activeSelf(), c.shown);
     EXPECT_FALSE(st.drive->gettingOnCar) << "no get-in without the press";
   }
+  // The car goes away while the player stands in its trigger: the button goes with it.
+  st.player->transform().SetPosition(home);
+  st.Frames(10);
+  ASSERT_TRUE(st.button->activeSelf());
+  st.scene.Remove(st.car);
+  st.Frames(3);
+  EXPECT_FALSE(st.button->activeSelf());
 }
 
 TEST(DriveVehicle, EnteringFadesSeatsAtFullBlackAndClears) {
@@ -103,10 +110,12 @@ TEST(DriveVehicle, EnteringFadesSeatsAtFullBlackAndClears) {
   int seated = st.FramesUntil([&] { return st.ai()->vehicleStatus == VehicleStatus::Player; });
   int sit = st.FramesUntil([&] { return st.drive->playerCarStatus == PlayerCarStatus::Sit; });
   int clear = st.FramesUntil([&] { return !st.panel->gameObject().activeSelf(); });
-  // 2 alpha per second: full black (1) after 0.5 s, turn at 1.3 (0.15 s on), clear 0.65 s later.
+  // 2 alpha per second, 0.04 a frame: full black (1) after 0.5 s, the turn at 1.3 after
+  // 0.65 s (frame 33, alpha 1.32, and that frame still fades in to 1.36), then clear once a
+  // frame sees alpha ≤ 0: 34 frames of fading out and the frame that sees it, 0.70 s.
   EXPECT_NEAR(seated * 0.02f, 0.5f, 0.041f);
-  EXPECT_NEAR((seated + sit) * 0.02f, 0.65f, 0.041f);
-  EXPECT_NEAR(clear * 0.02f, 0.65f, 0.041f);
+  EXPECT_NEAR((seated + sit) * 0.02f, 0.66f, 0.041f);
+  EXPECT_NEAR(clear * 0.02f, 0.70f, 0.041f);
   EXPECT_EQ(st.inOut, std::vector<bool>{true});
   EXPECT_FALSE(st.cam->mainCamera->enabled());
   EXPECT_TRUE(st.carCam->rendering());
@@ -116,7 +125,7 @@ TEST(DriveVehicle, EnteringFadesSeatsAtFullBlackAndClears) {
   auto* pc = st.car->GetComponent<zn::CarPhysicsController>();
   EXPECT_TRUE(pc->canControl);
   EXPECT_TRUE(pc->ABS && pc->TCS && pc->ESP && pc->steeringHelper && pc->tractionHelper);
-  EXPECT_EQ(zn::CarPhysicsManager::instance->GetActivePlayerVehicle(), pc);
+  EXPECT_EQ(st.scene.Service<zn::CarPhysicsManager>()->GetActivePlayerVehicle(), pc);
   EXPECT_EQ(st.player->curState, CharState::car);
   EXPECT_EQ(st.player->transform().parent(), &st.car->GetComponent<CarComponents>()->sitPoint[0]->transform());
   // The car now answers the pedals.
@@ -194,7 +203,7 @@ TEST(DriveVehicle, FastOutLeavesAtTheHandleExitAndStopsTheEngine) {
   EXPECT_FALSE(st.car->GetComponent<zn::CarPhysicsController>()->engineRunning());
   EXPECT_LT(zn::Distance(st.player->transform().position(), st.Exit(0)->transform().position()), 0.05f);
   EXPECT_EQ(st.player->curState, CharState::normal);
-  EXPECT_EQ(zn::CarPhysicsManager::instance->GetActivePlayerVehicle(), nullptr);
+  EXPECT_EQ(st.scene.Service<zn::CarPhysicsManager>()->GetActivePlayerVehicle(), nullptr);
 }
 
 TEST(DriveVehicle, LightTogglesHeadlightsAndDeathMarksBothStatuses) {

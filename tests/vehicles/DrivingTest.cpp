@@ -41,6 +41,7 @@ TEST_F(Driving, ZeroTo100AndBrakingWithinEachKindsClass) {
   const Case cases[] = {{"compact", 20.0f, 80.0f}, {"sedan", 20.0f, 80.0f}, {"sports", 14.0f, 70.0f},
                         {"taxi", 20.0f, 80.0f},    {"police", 16.0f, 75.0f}, {"cargo", 35.0f, 110.0f}};
   float x = -60.0f;
+  std::vector<float> times;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.kind);
     CarSpec spec = LoadCarSpec(CarDataDir(), k.kind);
@@ -56,6 +57,7 @@ TEST_F(Driving, ZeroTo100AndBrakingWithinEachKindsClass) {
     float fastest = (100.0f / 2.7f) / (spec.setting.stiffness * kG * share);
     EXPECT_GT(t, fastest) << "faster than the tyres allow";
     EXPECT_LT(t, k.maxSeconds);
+    times.push_back(t);
     EXPECT_LT(std::fabs(c->transform().position().x - (x - 25.0f)), 2.0f) << "pulled sideways";
     zn::Vec3 start = c->transform().position();
     Pedals(c, -1.0f);
@@ -73,6 +75,16 @@ TEST_F(Driving, ZeroTo100AndBrakingWithinEachKindsClass) {
     std::printf("[ %-7s ] 0-100 in %.2f s, 100-0 in %.1f m\n", k.kind, t, d);
     Pedals(c, 0.0f);
     SetStatus(c, VehicleStatus::EmptyOff);
+  }
+  ASSERT_EQ(times.size(), 6u);
+  // The classes in order: the sports car is the quickest, the loaded truck the slowest.
+  for (size_t i = 0; i < times.size(); ++i) {
+    if (i != 2) {
+      EXPECT_LT(times[2], times[i]) << cases[i].kind << " beats the sports car";
+    }
+    if (i != 5) {
+      EXPECT_GT(times[5], times[i]) << cases[i].kind << " is slower than the truck";
+    }
   }
 }
 
@@ -111,7 +123,8 @@ TEST_F(Driving, HandBrakeTurnSlidesTheTail) {
     Steps(50);
     Pedals(c, 1.0f);
     ASSERT_GT(Until(c, 70.0f, 30.0f), 0.0f);
-    Pedals(c, k.hand ? 0.3f : 0.3f, 1.0f, k.hand);
+    // A firm but holdable turn; with the hand brake the locked rear lets go.
+    Pedals(c, 0.3f, 0.35f, k.hand);
     float worst = 0.0f;
     for (int i = 0; i < 100; ++i) {
       Steps(1);
@@ -123,8 +136,9 @@ TEST_F(Driving, HandBrakeTurnSlidesTheTail) {
     SetStatus(c, VehicleStatus::EmptyOff);
   }
   std::printf("[ slide ] steer only %.1f deg, hand brake %.1f deg\n", slideAngle[0], slideAngle[1]);
+  EXPECT_LT(slideAngle[0], 15.0f) << "the turn holds without the hand brake";
   EXPECT_GT(slideAngle[1], 25.0f) << "the tail steps out";
-  EXPECT_GT(slideAngle[1], slideAngle[0] * 1.5f);
+  EXPECT_GT(slideAngle[1], slideAngle[0] * 2.0f);
 }
 
 TEST_F(Driving, AntiLockShortensTheStopOnIce) {
@@ -139,8 +153,9 @@ TEST_F(Driving, AntiLockShortensTheStopOnIce) {
     Steps(50);
     Pedals(c, 1.0f);
     ASSERT_GT(Until(c, 60.0f, 30.0f), 0.0f);
-    Pedals(c, 0.0f);
-    while (c->transform().position().z < 110.0f) Steps(1);
+    Pedals(c, 0.4f);  // holds about that speed to the ice
+    for (int i = 0; i < 3000 && c->transform().position().z < 110.0f; ++i) Steps(1);
+    ASSERT_GE(c->transform().position().z, 110.0f) << "reached the ice";
     float z0 = c->transform().position().z;
     float v0 = Speed(c);
     Pedals(c, -1.0f);
@@ -168,7 +183,10 @@ TEST_F(Driving, StruckCarLosesGripThenRecovers) {
     Steps(1);
     if (!hit && parked->slip2 > 0.0f) {
       hit = true;
-      SetStatus(ram, VehicleStatus::EmptyOn);  // lets go of the throttle
+      // The rammer is taken away at once, so the cars part and the divisor can decay.
+      SetStatus(ram, VehicleStatus::EmptyOn);  // no driver: throttle released
+      ram->myRigidbody->SetVelocity(zn::Vec3(0.0f));
+      ram->transform().SetPosition(ram->transform().position() + zn::Vec3(0.0f, 0.0f, -20.0f));
     }
     if (hit) trace.push_back(parked->slip2);
   }

@@ -57,15 +57,19 @@ TEST_F(Gearbox, ManualStartDownLeavesNeutralIntoReverse) {
 }
 
 TEST_F(Gearbox, TopGearHoldsAndAutomaticNeverNeutral) {
-  VehicleControl* c = Car("sedan");
+  EXPECT_FALSE(Car("sedan", zn::Vec3(-10.0f, 0.0f, 0.0f))->NeutralGear) << "automatic: no neutral";
+  // Manual, so nothing shifts by itself at rest: neutral, 1, 2, ... top, then two more ups.
+  CarSpec spec = LoadCarSpec(CarDataDir(), "sedan");
+  spec.setting.automaticGear = false;
+  VehicleControl* c = Car(spec, zn::Vec3(10.0f, 0.0f, 0.0f));
   Steps(2);
-  EXPECT_FALSE(c->NeutralGear);
-  int top = static_cast<int>(c->carSetting.gears.size()) - 1;
+  int top = static_cast<int>(spec.setting.gears.size()) - 1;
   for (int g = 0; g < top + 2; ++g) {
     c->ShiftUp();
     Steps(51);
   }
   EXPECT_EQ(c->currentGear, top);
+  EXPECT_FALSE(c->NeutralGear);
 }
 
 TEST_F(Gearbox, RevLimiterDropsTo5200) {
