@@ -1,18 +1,20 @@
 // zarnet: the game's entry point. Parses the command line, builds the runtime (which owns every
 // system of the run), loads the start scene and runs frames until the window closes or
 // --frames have run. What happens around each frame (statistics, screenshots) is a frame
-// observer of the runtime; more can be added there (a per-frame trace, say).
+// observer of the runtime, and so is the per-frame trace.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/RunStats.h"
+#include "app/TraceWriter.h"
 #include "content/GameScenes.h"
 #include "core/Bot.h"
 #include "demos/DemoScenes.h"
@@ -24,6 +26,9 @@
 #include "engine/render/PngWriter.h"
 #include "engine/render/Renderer.h"
 #include "engine/scenes/Runtime.h"
+#include "vehicles/CarSpec.h"
+#include "weapons/DataDir.h"
+#include "weapons/WeaponData.h"
 
 namespace {
 
@@ -172,6 +177,22 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The designer's weapon table: a broken one stops the game here with the file and field.
+  if (Zarnet::WeaponTable weapons = Zarnet::LoadWeaponTable(Zarnet::DataDir()); !weapons.ok()) {
+    std::fprintf(stderr, "zarnet: %s\n", app::Escaped(weapons.error).c_str());
+    return 1;
+  }
+
+  // Every car kind's data file, the same way: one line naming the file and the field.
+  for (const std::string& kind : Zarnet::CarKinds()) {
+    try {
+      Zarnet::LoadCarSpec(Zarnet::CarDataDir(), kind);
+    } catch (const std::runtime_error& e) {
+      std::fprintf(stderr, "zarnet: %s\n", app::Escaped(e.what()).c_str());
+      return 1;
+    }
+  }
+
   Runtime runtime(def, std::move(scenes));
   if (runtime.status() != Runtime::Status::Ok) {
     std::fprintf(stderr, "zarnet: %s\n", app::Escaped(runtime.error()).c_str());
@@ -187,8 +208,15 @@ int main(int argc, char** argv) {
   }
   if (opt.bot) runtime.scene().CreateObject("Bot")->AddComponent<Zarnet::Bot>();
 
+  app::TraceWriter trace;  // --trace: a CSV line per frame of what moves on screen
+  if (!opt.tracePath.empty() && !trace.Open(opt.tracePath, error)) {
+    std::fprintf(stderr, "zarnet: %s\n", app::Escaped(error).c_str());
+    return 2;
+  }
   runtime.AddFrameObserver(&program);
+  runtime.AddFrameObserver(&trace);
   runtime.Run();
+  runtime.RemoveFrameObserver(&trace);
   runtime.RemoveFrameObserver(&program);
   int exitCode = program.exitCode;
   if (!opt.screenshotPath.empty() && opt.screenshotFrame < 0 && !SaveScreenshot(runtime.renderer(), opt.screenshotPath))

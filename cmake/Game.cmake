@@ -3,7 +3,13 @@ set(ZN_GAME_SOURCES
   core/GameManager.cpp
   core/ObjectPooler.cpp
   core/PlayerManager.cpp
+  core/PlayerInventory.cpp
+  core/PlayerScreen.cpp
+  core/PlayerSequences.cpp
+  core/Item.cpp
+  core/NewGame.cpp
   core/Bot.cpp
+  core/BotDriver.cpp
   character/BloodScreen.cpp
   character/CameraHandler.cpp
   character/InputHandler.cpp
@@ -15,6 +21,17 @@ set(ZN_GAME_SOURCES
   vehicles/VehicleControl.cpp
   vehicles/VehicleCamera.cpp
   vehicles/MouseOrbitImproved.cpp
+  character/StatesDamage.cpp
+  character/AnimatorHook.cpp
+  weapons/DataDir.cpp
+  weapons/WeaponData.cpp
+  weapons/WeaponHook.cpp
+  weapons/WeaponModel.cpp
+  weapons/CharacterWeapons.cpp
+  weapons/Shooting.cpp
+  weapons/Armoury.cpp
+  weapons/AmmoMelee.cpp
+  weapons/Crosshair.cpp
   settings/AudioManager.cpp
   settings/Settings.cpp
   hud/GameMenu.cpp
@@ -25,17 +42,18 @@ set(ZN_GAME_SOURCES
   hud/PinchOfZoom.cpp
   hud/GameUI.cpp
   hud/DrivingControls.cpp
+  hud/HelpPanel.cpp
+  hud/StopPanelDis.cpp
+  hud/ButtonScale.cpp
+  hud/HeightFromWidth.cpp
+  hud/CurrentButton.cpp
 )
 add_library(zn_game STATIC ${ZN_GAME_SOURCES})
 zn_warnings(zn_game)
 target_include_directories(zn_game PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(zn_game PUBLIC zn_core zn_prefs zn_physics zn_anim zn_anim_ragdoll zn_render zn_ui zn_input zn_audio zn_nav zn_packages nlohmann_json::nlohmann_json)
 
-# Cars: the game reads data/cars from the build tree (copied at configure time, re-copied
-# when a file there changes).
-set(ZN_CAR_DATA_FILES compact sedan sports taxi cargo police)
-foreach(kind ${ZN_CAR_DATA_FILES})
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/cars/${kind}.json)
-endforeach()
-file(COPY ${PROJECT_SOURCE_DIR}/data/cars DESTINATION ${CMAKE_BINARY_DIR}/data)
-target_compile_definitions(zn_game PRIVATE ZN_CARS_DATA_DIR="${CMAKE_BINARY_DIR}/data/cars")
-target_link_libraries(zn_game PUBLIC zn_core zn_prefs zn_physics zn_anim zn_render zn_ui zn_input zn_audio zn_nav zn_packages)
+# The designer's tables travel with the build: programs and tests find them beside themselves.
+add_custom_target(zn_game_data ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data ${CMAKE_BINARY_DIR}/data)
+add_dependencies(zn_game zn_game_data)

@@ -163,6 +163,13 @@ void BuildCityDriving(Scene& s, Transform& canvas, GameManager& gm, PlayerManage
   black->gameObject().SetActive(false);
   auto* controls = s.CreateObject("DrivingControls")->AddComponent<DrivingControls>();
   controls->drive = drive;
+  Weak<DriveVehicle> driveRef = drive;
+  pm.hooks.fastOut = [driveRef] {
+    if (DriveVehicle* d = driveRef.get()) d->FastOut();
+  };
+  pm.hooks.resetVehicleEntry = [driveRef] {
+    if (DriveVehicle* d = driveRef.get()) d->Init();
+  };
 
   // The player's cars: the selected one and the free ones on the nearest parking spots, and a
   // police car a little farther on.

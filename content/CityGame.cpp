@@ -10,21 +10,28 @@
 #include "content/CityHud.h"
 #include "content/CityMinimap.h"
 #include "content/CityPanels.h"
+#include "content/CityHelpCard.h"
 #include "content/CityPauseMenu.h"
+#include "content/CityPickups.h"
 #include "content/CitySettingsPanel.h"
+#include "content/ProgressHud.h"
 #include "content/city/CityGenerator.h"
 #include "content/city/CityScene.h"
 #include "core/Bot.h"
+#include "core/BotDriver.h"
 #include "core/GameManager.h"
 #include "core/Layers.h"
 #include "core/ObjectPooler.h"
 #include "core/PlayerManager.h"
+#include "weapons/Armoury.h"
+#include "weapons/DataDir.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidModel.h"
 #include "engine/anim/RagdollRig.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundBank.h"
+#include "engine/core/InterpolatedTransform.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -34,6 +41,7 @@
 #include "engine/render/MeshGen.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "vehicles/DriveVehicle.h"
 
 namespace zn::content {
 
@@ -50,7 +58,7 @@ void RegisterPlayerTemplate(Scene& scene) {
     root.AddComponent<AudioSource>();
     root.AddComponent<BloodScreen>();
     auto* sm = root.AddComponent<StatesManager>();
-    sm->startWeaponID = 1;
+    sm->startWeaponID = 0;  // bare hands until the player manager puts the pistol in hand
     if (auto* bank = s.Service<SoundBank>()) {
       sm->footstepAudio = bank->Variants("footstep_");
       sm->hitAudio = bank->Variants("voice_hurt_");
@@ -66,6 +74,7 @@ void RegisterPlayerTemplate(Scene& scene) {
     blob->mode = SpriteRenderer::Mode::Ground;
     blob->color = Vec4(0, 0, 0, 0.45f);
     blob->size = Vec2(0.9f, 0.9f);
+    blob->blobShadow = true;
     root.SetLayerRecursive(kPlayerLayer);
     // After the layers: the rag-doll parts keep a layer of their own.
     body.model->AddComponent<RagdollRig>()->Build(HumanoidProportions::For(CharacterKind::Player), kPlayerRagdollLayer);
@@ -85,7 +94,9 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   Quat facing = spawn ? spawn->transform().rotation() : kIdentity;
   GameObject* playerObj = scene.Instantiate("Player", at + Vec3(0, 0.05f, 0), facing);
   auto* player = playerObj->GetComponent<StatesManager>();
-  auto resources = std::make_shared<ResourcesManager>();
+  WeaponTable weaponTable = LoadWeaponTable(DataDir());
+  if (!weaponTable.ok()) LogError(weaponTable.error);
+  auto resources = MakeArmoury(weaponTable, scene.Service<SoundBank>());
   player->r_manager = resources;
 
   // The camera rig: yaw root → pivot (shoulder, height, tilt) → distance → pull-in → camera.
@@ -95,6 +106,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   GameObject* pivot = scene.CreateObject("Pivot", &rig->transform());
   GameObject* camTrans = scene.CreateObject("CamTrans", &pivot->transform());
   camTrans->transform().SetLocalPosition(Vec3(0, 0, cam->values.normalZ));
+  camTrans->AddComponent<InterpolatedTransform>();  // the rig moves in physics steps: drawn between them
   GameObject* camObst = scene.CreateObject("CamObst", &camTrans->transform());
   // The city made a camera of its own: it becomes the game camera at the end of the rig.
   GameObject* camObj = scene.Find("Main Camera");
@@ -131,6 +143,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   BuildCityAudio(*managers);
   pm->player = player;
   pm->respPlayer = spawn;
+  pm->weapons = MakeInventory(*resources);
   GameObject* ihObj = scene.CreateObject("InputHandler");
   auto* ih = ihObj->AddComponent<InputHandler>();
   ih->states = player;
@@ -142,6 +155,9 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   cam->isCrouching = ih->p_references->isCrouching;
   cam->isScope = ih->p_references->isScope;
   cam->isLeftPivot = ih->p_references->isLeftPivot;
+  // The scope body (layer 11) shows on the rifle in the normal view and is hidden in the eyepiece.
+  cam->normalMask = 0xffffffffu;
+  cam->scopeMask = 0xffffffffu & ~(1u << kScopeLayer);
 
   BuildCityHud(scene, *gm, *pm, *cam);
   if (GameObject* canvas = scene.Find("Canvas")) {
@@ -153,13 +169,25 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
       hp->SetParent(&gm->Car_UI->transform(), false);
       hp->gameObject().SetActive(true);
     }
+    BuildProgressHud(scene, canvas->transform(), *pm);  // its black fade covers the HUD, not the menus
     BuildCityPauseMenu(*managers, canvas->transform(), bigMap);
     BuildCitySettings(*managers, canvas->transform());
+    BuildCityHelpCard(canvas->transform(), *gm, options.desktop);
+    // The controls are shown once per installation; the bot needs no help.
+    auto* prefs = scene.Service<PrefsStore>();
+    if (!options.bot && prefs && !prefs->HasKey("HelpSeen")) {
+      gm->StartHelpPanel();
+      prefs->SetInt("HelpSeen", 1);
+    }
   }
+  PlaceCityPickups(scene);
+  if (auto* bank = scene.Service<SoundBank>()) pm->clipMessage = bank->Get("message");
 
   if (options.bot) {
     auto* bot = scene.CreateObject("Bot")->AddComponent<Bot>();
     bot->player = player;
+    auto* driver = bot->gameObject().AddComponent<BotDriver>();
+    driver->drive = playerObj->GetComponent<DriveVehicle>();
   }
   scene.EndBatch();
 }

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "weapons/DataDir.h"
+
 namespace Zarnet {
 
 namespace {
@@ -161,6 +163,6 @@ const std::vector<std::string>& CarKinds() {
   return kinds;
 }
 
-std::string CarDataDir() { return ZN_CARS_DATA_DIR; }
+std::string CarDataDir() { return DataDir() + "/cars"; }
 
 }  // namespace Zarnet

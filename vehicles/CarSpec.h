@@ -36,7 +36,7 @@ CarSpec ParseCarSpec(const std::string& text, const std::string& file);
 CarSpec LoadCarSpec(const std::string& dir, const std::string& kind);
 /// The car kinds the city uses, in template order.
 const std::vector<std::string>& CarKinds();
-/// The folder of the car files: the copy the build placed in its tree (data/cars).
+/// The folder of the car files: "cars" in the designer's data folder (DataDir()).
 std::string CarDataDir();
 
 }  // namespace Zarnet

@@ -13,6 +13,7 @@
 #include "vehicles/CarSpec.h"
 #include "vehicles/DriveVehicle.h"
 #include "vehicles/VehicleControl.h"
+#include "hud/DrivingControls.h"
 
 namespace Zarnet {
 namespace {
@@ -27,6 +28,7 @@ struct DriveStage : GameStage {
   zn::UiImage* panel = nullptr;
   zn::GameObject* button = nullptr;
   zn::CarFollowCamera* carCam = nullptr;
+  DrivingControls* controls = nullptr;
   std::vector<bool> inOut;
 
   DriveStage() {
@@ -49,6 +51,8 @@ struct DriveStage : GameStage {
     cc->AddComponent<zn::AudioListener>();
     carCam = cc->AddComponent<zn::CarFollowCamera>();
     cpm->followCamera = carCam;
+    controls = scene.CreateObject("DrivingControls")->AddComponent<DrivingControls>();
+    controls->drive = drive;
     scene.EndBatch();
     carCam->SetRendering(false);
     cam->mainCamera->gameObject().AddComponent<zn::AudioListener>();
@@ -129,10 +133,10 @@ TEST(DriveVehicle, EnteringFadesSeatsAtFullBlackAndClears) {
   EXPECT_EQ(st.player->curState, CharState::car);
   EXPECT_EQ(st.player->transform().parent(), &st.car->GetComponent<CarComponents>()->sitPoint[0]->transform());
   // The car now answers the pedals.
-  GameManager::accelFwd = 1.0f;
+  st.Hold("Gas", true);
   st.Frames(100);
   EXPECT_GT(st.car->GetComponent<VehicleControl>()->speed, 10.0f);
-  GameManager::accelFwd = 0.0f;
+  st.Hold("Gas", false);
 }
 
 TEST(DriveVehicle, GetOutAtFullBlackOntoAFreeExitWithTheEngineRunning) {
@@ -221,6 +225,63 @@ TEST(DriveVehicle, LightTogglesHeadlightsAndDeathMarksBothStatuses) {
   st.drive->Init();
   EXPECT_EQ(st.drive->playerCarStatus, PlayerCarStatus::Idle);
   EXPECT_FALSE(GameManager::driving);
+}
+
+TEST(DrivingControls, GetInOnlyWhereTheButtonShowsPedalsOnlyWhileSeated) {
+  DriveStage st;
+  zn::Vec3 home = st.player->transform().position();
+  // Away from the car: the press asks for nothing.
+  st.player->transform().SetPosition(home + zn::Vec3(0.0f, 0.0f, 10.0f));
+  st.Frames(5);
+  st.Hold("GetInOut", true);
+  st.Frames(1);
+  st.Hold("GetInOut", false);
+  st.Frames(2);
+  EXPECT_FALSE(GameManager::driving);
+  // On foot the pedals do nothing either.
+  st.Hold("Gas", true);
+  st.Frames(2);
+  EXPECT_EQ(GameManager::accelFwd, 0.0f);
+  st.Hold("Gas", false);
+  // By the door: the same press gets in.
+  st.player->transform().SetPosition(home);
+  st.Frames(5);
+  ASSERT_TRUE(st.button->activeSelf());
+  st.Hold("GetInOut", true);
+  st.Frames(1);
+  st.Hold("GetInOut", false);
+  EXPECT_TRUE(GameManager::driving);
+  st.FramesUntil([&] { return st.drive->playerCarStatus == PlayerCarStatus::Sit; });
+  struct Case {
+    const char* button;
+    float accelFwd, accelBack, steer;
+    bool hand, boost;
+  };
+  const Case cases[] = {{"Gas", 1, 0, 0, false, false},       {"Brake", 0, -1, 0, false, false},
+                        {"SteerLeft", 0, 0, -1, false, false}, {"SteerRight", 0, 0, 1, false, false},
+                        {"HandBrake", 0, 0, 0, true, false},   {"Boost", 0, 0, 0, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    st.Hold(c.button, true);
+    st.Frames(1);
+    EXPECT_EQ(GameManager::accelFwd, c.accelFwd);
+    EXPECT_EQ(GameManager::accelBack, c.accelBack);
+    EXPECT_EQ(GameManager::steerAmount, c.steer);
+    EXPECT_EQ(GameManager::brake, c.hand);
+    EXPECT_EQ(GameManager::shift, c.boost);
+    st.Hold(c.button, false);
+    st.Frames(1);
+  }
+  // Getting out lets go of everything the panel held.
+  st.Hold("Gas", true);
+  st.Frames(160);  // past the 3 s cool-down
+  st.Hold("GetInOut", true);
+  st.Frames(1);
+  st.Hold("GetInOut", false);
+  EXPECT_FALSE(GameManager::driving);
+  st.Frames(2);
+  EXPECT_EQ(GameManager::accelFwd, 0.0f);
+  st.Hold("Gas", false);
 }
 
 }  // namespace
