@@ -17,6 +17,7 @@
 #include "app/TraceWriter.h"
 #include "content/GameScenes.h"
 #include "core/Bot.h"
+#include "core/BotDriver.h"
 #include "demos/DemoScenes.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Image.h"
@@ -206,7 +207,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zarnet: %s\n", app::Escaped(runtime.error()).c_str());
     return runtime.status() == Runtime::Status::NoScene ? 2 : 1;
   }
-  if (opt.bot) runtime.scene().CreateObject("Bot")->AddComponent<Zarnet::Bot>();
+  if (opt.bot) {
+    GameObject* botObj = runtime.scene().CreateObject("Bot");
+    botObj->AddComponent<Zarnet::Bot>();
+    botObj->AddComponent<Zarnet::BotDriver>();  // after the Bot: its controls win while it drives
+  }
 
   app::TraceWriter trace;  // --trace: a CSV line per frame of what moves on screen
   if (!opt.tracePath.empty() && !trace.Open(opt.tracePath, error)) {

@@ -29,7 +29,7 @@ struct Lock {
   const char* kind;
   int carId, carPrice;
 };
-constexpr Lock kLocks[] = {{"sedan", 0, 0},   {"compact", 1, 0}, {"taxi", 2, 0},
+constexpr Lock kLocks[] = {{"sedan", 0, 8000},   {"compact", 1, 0}, {"taxi", 2, 0},
                            {"cargo", 3, 0},   {"sports", 4, 0},  {"police", 5, 15000}};
 
 // Shared looks of one kind: meshes and materials made once, used by every instance.

@@ -65,13 +65,37 @@ GameObject* DriveButton(Scene& s, Transform* parent, const char* name, const cha
   return &rt->gameObject();
 }
 
-// The parking spots nearest `from`, nearest first.
-std::vector<CarSpawn> NearestSpots(const CityLayout& city, Vec3 from, size_t n) {
-  std::vector<CarSpawn> spots = city.carSpawns;
-  std::stable_sort(spots.begin(), spots.end(), [from](const CarSpawn& a, const CarSpawn& b) {
-    return Distance(a.position, from) < Distance(b.position, from);
-  });
-  if (spots.size() > n) spots.resize(n);
+// Kerbside spots on the street beside the player's spawn, so the player steps off the
+// pavement straight to the cars: along the kerb at the given offsets from the spawn, facing
+// the way the spawn faces. Spots that would reach into a junction are left out.
+std::vector<CarSpawn> KerbSpots(const CityLayout& city, const std::vector<float>& offsets) {
+  std::vector<CarSpawn> spots;
+  const Vec3 at = city.playerSpawn.position;
+  const Vec2 p(at.x, at.z);
+  int best = -1;
+  float bestD = 1e30f;
+  for (int k = 0; k < static_cast<int>(city.roads.size()); ++k) {
+    const auto& r = city.roads[static_cast<size_t>(k)].carriageway;
+    Vec2 q = glm::clamp(p, r.min, r.max);
+    float d = glm::length(q - p);
+    if (!city.roads[static_cast<size_t>(k)].bridge && d < bestD) bestD = d, best = k;
+  }
+  if (best < 0) return spots;
+  const Road& road = city.roads[static_cast<size_t>(best)];
+  const Street& st = city.streets[static_cast<size_t>(road.street)];
+  const auto& r = road.carriageway;
+  // Across the street: the side of the centre line the spawn is on, 1.4 m in from the kerb.
+  float centre = st.coord;
+  float mine = st.westEast ? at.z : at.x;
+  float across = centre + (mine >= centre ? 1.0f : -1.0f) * (st.halfWidth - 1.4f);
+  for (float off : offsets) {
+    float along = (st.westEast ? at.x : at.z) + off;
+    float lo = (st.westEast ? r.min.x : r.min.y) + 4.0f, hi = (st.westEast ? r.max.x : r.max.y) - 4.0f;
+    if (along < lo || along > hi) continue;
+    Vec3 pos = st.westEast ? Vec3(along, at.y, across) : Vec3(across, at.y, along);
+    float yaw = st.westEast ? 90.0f : 0.0f;
+    spots.push_back({pos, yaw, best});
+  }
   return spots;
 }
 
@@ -144,6 +168,7 @@ void BuildCityDriving(Scene& s, Transform& canvas, GameManager& gm, PlayerManage
   camObj->AddComponent<AudioListener>();
   auto* follow = camObj->AddComponent<CarFollowCamera>();
   follow->wallMask = LayerMask(kDefaultLayer);
+  follow->SetRendering(false);  // the player's own camera shows the street until a ride
   mgr->followCamera = follow;
 
   // Getting in and out on the player.
@@ -171,15 +196,17 @@ void BuildCityDriving(Scene& s, Transform& canvas, GameManager& gm, PlayerManage
     if (DriveVehicle* d = driveRef.get()) d->Init();
   };
 
-  // The player's cars: the selected one and the free ones on the nearest parking spots, and a
+  // The player's cars: the selected one and the free ones at the kerb by the spawn, and a
   // police car a little farther on.
   const CityLayout* city = s.Service<CityLayout>();
   for (const CarTemplate& t : cars) {
     pm.ourCar.push_back(t.name);
     pm.ourCarLock.push_back({t.carId, t.carPrice});
   }
-  Vec3 home = player.transform().position();
-  std::vector<CarSpawn> spots = city ? NearestSpots(*city, home, cars.size() + 1) : std::vector<CarSpawn>{};
+  // The selected car just ahead of the spawn, the free ones behind and beyond it, the police
+  // car farther on.
+  const std::vector<float> offsets{6.0f, -6.0f, 13.0f, -13.0f, 20.0f, -20.0f, 34.0f};
+  std::vector<CarSpawn> spots = city ? KerbSpots(*city, offsets) : std::vector<CarSpawn>{};
   GameObject* resp = s.CreateObject("CarSpawns");
   for (size_t k = 0; k + 1 < spots.size() && k < cars.size(); ++k) {
     GameObject* o = s.CreateObject("respOurCar " + std::to_string(k), &resp->transform());

@@ -41,7 +41,6 @@
 #include "engine/render/MeshGen.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
-#include "vehicles/DriveVehicle.h"
 
 namespace zn::content {
 
@@ -186,8 +185,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   if (options.bot) {
     auto* bot = scene.CreateObject("Bot")->AddComponent<Bot>();
     bot->player = player;
-    auto* driver = bot->gameObject().AddComponent<BotDriver>();
-    driver->drive = playerObj->GetComponent<DriveVehicle>();
+    bot->gameObject().AddComponent<BotDriver>();
   }
   scene.EndBatch();
 }

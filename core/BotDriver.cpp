@@ -29,6 +29,7 @@ void BotDriver::OnCreate() {
 void BotDriver::OnRemove() { scene().RemoveSystem(&pump_); }
 
 void BotDriver::OnStart() {
+  if (!drive) drive = scene().FindObjectOfType<DriveVehicle>();
   camera_ = scene().FindObjectOfType<CameraHandler>();
   if (zn::InputSystem* in = scene().Service<zn::InputSystem>())
     for (int i = 0; i < kCount; ++i) ids_[i] = in->controls().Id(kNames[i]);
@@ -110,8 +111,11 @@ void BotDriver::Publish() {
       if (!door_) door_ = NearestDoor();
       zn::GameObject* door = door_.get();
       if (!door || inPhase > approachSeconds) {
-        door_.reset();
-        go(Phase::Walk);
+        // No car in reach yet (they are placed on the first frame): look again, then walk.
+        if (inPhase > approachSeconds) {
+          door_.reset();
+          go(Phase::Walk);
+        }
         return;
       }
       zn::GameObject* button = dv->getInVehicle.get();
@@ -119,7 +123,21 @@ void BotDriver::Publish() {
         Press(kGetIn);
         go(Phase::Entering);
       }
-      zn::Vec3 d = door->transform().position() - dv->transform().position();
+      // Round the car, not through it: from the far side make for the corner of the bonnet or
+      // the boot on the bot's side of the car first.
+      zn::Vec3 me = dv->transform().position();
+      const zn::Transform& car = door->transform().root();
+      zn::Vec3 out = door->transform().position() - car.position();
+      out.y = 0.0f;
+      out = zn::SafeNormalize(out);
+      zn::Vec3 goal = door->transform().position() + out * 0.6f;
+      zn::Vec3 rel = me - car.position();
+      if (glm::dot(rel, out) < 1.2f) {
+        zn::Vec3 fwd = car.forward();
+        float end = glm::dot(rel, fwd) >= 0.0f ? 1.0f : -1.0f;
+        goal = car.position() + fwd * (end * 4.2f) + out * 2.2f;
+      }
+      zn::Vec3 d = goal - me;
       d.y = 0.0f;
       zn::Vec3 want = zn::SafeNormalize(d);
       zn::Vec3 fwd = zn::kForward, right = zn::kRight;
@@ -127,6 +145,16 @@ void BotDriver::Publish() {
         fwd = cam->transform().forward();
         right = cam->transform().right();
       }
+      // Held up (a tree, a bench, a lamp): step sideways for a moment.
+      float moved = zn::Distance(me, lastPos_);
+      lastPos_ = me;
+      stuck_ = moved < 0.01f ? stuck_ + time().deltaTime : 0.0f;
+      if (stuck_ > 0.6f) {
+        sidestepUntil_ = now + 0.8f;
+        sidestep_ = -sidestep_;
+        stuck_ = 0.0f;
+      }
+      if (now < sidestepUntil_) want = zn::SafeNormalize(want + zn::Vec3(want.z, 0.0f, -want.x) * (2.0f * sidestep_));
       float slow = glm::length(d) < 1.0f ? 0.4f : 1.0f;
       c.SetAxis(ids_[kH], S::kScript, glm::dot(want, right) * slow);
       c.SetAxis(ids_[kV], S::kScript, glm::dot(want, fwd) * slow);

@@ -13,6 +13,7 @@ class DriveVehicle;
 /// while it drives or walks to a car (its pump runs after the Bot's).
 class BotDriver : public zn::Component {
  public:
+  /// The player's vehicle entry (found in the scene when unset).
   zn::Weak<DriveVehicle> drive;
   /// Seconds of driving per ride, and of walking between rides. [1, 600]
   float driveSeconds = 40.0f;
@@ -40,6 +41,8 @@ class BotDriver : public zn::Component {
   float phaseStart_ = 0.0f;
   float reverseUntil_ = -1.0f;
   float stuck_ = 0.0f;
+  float sidestepUntil_ = -1.0f, sidestep_ = 1.0f;
+  zn::Vec3 lastPos_{0.0f};
   zn::Weak<zn::GameObject> door_;
   zn::Weak<CameraHandler> camera_;
   enum { kH, kV, kGetIn, kGas, kBrake, kLeft, kRight, kBoost, kHand, kLights, kCount };
