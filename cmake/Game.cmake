@@ -59,11 +59,17 @@ set(ZN_GAME_SOURCES
   hud/HeightFromWidth.cpp
   hud/CurrentButton.cpp
   traffic/AIContoller.cpp
+  traffic/AIVehicleDamage.cpp
+  traffic/AIVehicleDriving.cpp
+  traffic/TrafficSensor.cpp
+  traffic/TrafficSpawner.cpp
   traffic/RoadLinking.cpp
   traffic/TrafficLight.cpp
   traffic/VehiclePath.cpp
   traffic/WaysControl.cpp
   vehicles/Water.cpp
+  vehicles/VehicleHit.cpp
+  vehicles/HideVehicle.cpp
 )
 add_library(zn_game STATIC ${ZN_GAME_SOURCES})
 zn_warnings(zn_game)
