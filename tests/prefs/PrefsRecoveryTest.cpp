@@ -73,6 +73,33 @@ const CorruptCase kCorruptCases[] = {
      }},
     {"table of the right name with other columns",
      [](const std::string& p) { MakeForeignDatabase(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value);"); }},
+    // Damage to the header or the schema page of a real store, which SQLite itself does not
+    // call corrupt: an emptied schema page reads as a database with no tables at all.
+    {"schema page emptied",
+     [](const std::string& p) {
+       std::string full = MakeFullStore(p);
+       ASSERT_GT(full.size(), 4096u * 4);
+       full[103] = full[104] = '\0';  // page 1's cell count (its b-tree header follows the 100-byte file header)
+       test::WriteAll(p, full);
+     }},
+    {"schema format zeroed",
+     [](const std::string& p) {
+       std::string full = MakeFullStore(p);
+       for (int i = 44; i < 48; ++i) full[static_cast<size_t>(i)] = '\0';
+       test::WriteAll(p, full);
+     }},
+    {"write version above 2",
+     [](const std::string& p) {
+       std::string full = MakeFullStore(p);
+       full[18] = 3;
+       test::WriteAll(p, full);
+     }},
+    {"read version above 2",
+     [](const std::string& p) {
+       std::string full = MakeFullStore(p);
+       full[19] = 3;
+       test::WriteAll(p, full);
+     }},
     {"garbage with write-ahead log",
      [](const std::string& p) {
        test::WriteAll(p, std::string(8192, 'Z'));
