@@ -7,13 +7,6 @@
 
 namespace zn::app {
 
-double Percentile(std::vector<double> s, double q) {
-  if (s.empty()) return 0.0;
-  std::sort(s.begin(), s.end());
-  size_t i = static_cast<size_t>(q * static_cast<double>(s.size() - 1) + 0.5);
-  return s[std::min(i, s.size() - 1)];
-}
-
 double PeakRssMb() {
   std::ifstream f("/proc/self/status");
   std::string line;
@@ -22,16 +15,13 @@ double PeakRssMb() {
   return 0.0;
 }
 
-RunStats::RunStats(size_t n) {
-  frameMs_.reserve(n);
-  allocs_.reserve(n);
-  for (auto& p : phaseMs_) p.reserve(n);
-}
-
-void RunStats::Record(const FrameLoop& loop, uint64_t allocations) {
-  frameMs_.push_back(loop.frameMs());
-  for (int i = 0; i < FrameLoop::kPhaseCount; ++i) phaseMs_[i].push_back(loop.phaseMs()[i]);
-  allocs_.push_back(static_cast<double>(allocations));
+void RunStats::Record(const FrameLoop& loop, const FrameFigures& f) {
+  frameMs_.Add(loop.frameMs());
+  for (int i = 0; i < FrameLoop::kPhaseCount; ++i) phaseMs_[static_cast<size_t>(i)].Add(loop.phaseMs()[static_cast<size_t>(i)]);
+  allocs_.Add(static_cast<double>(f.allocations));
+  drawCalls_.Add(f.drawCalls);
+  triangles_.Add(static_cast<double>(f.triangles));
+  renderCpuMs_.Add(f.renderCpuMs);
 }
 
 void RunStats::SetCount(std::string name, int64_t value) {
@@ -43,30 +33,43 @@ void RunStats::SetCount(std::string name, int64_t value) {
   counts_.emplace_back(std::move(name), value);
 }
 
+void RunStats::SetFigure(std::string name, double value) {
+  for (auto& [n, v] : figures_)
+    if (n == name) {
+      v = value;
+      return;
+    }
+  figures_.emplace_back(std::move(name), value);
+}
+
 std::string RunStats::ToJson() const {
   std::ostringstream o;
   o.setf(std::ios::fixed);
   o.precision(4);
-  // Steady state: the first frames build caches and pools; they are left out of the figures.
-  size_t warm = std::min<size_t>(frameMs_.size() / 10, 30);
-  std::vector<double> steadyAllocs(allocs_.begin() + static_cast<long>(warm), allocs_.end());
-  o << "{\n  \"frames\": " << frameMs_.size() << ",\n";
+  const int64_t warm = std::min<int64_t>(frames() / 10, 30);
+  o << "{\n  \"frames\": " << frames() << ",\n";
   o << "  \"startup_ms\": " << startupMs_ << ",\n";
-  o << "  \"frame_ms\": {\"p50\": " << Percentile(frameMs_, 0.5)
-    << ", \"p99\": " << Percentile(frameMs_, 0.99) << "},\n";
+  o << "  \"frame_ms\": {\"p50\": " << frameMs_.Percentile(0.5) << ", \"p99\": " << frameMs_.Percentile(0.99)
+    << "},\n";
   o << "  \"phase_ms\": {";
   for (int i = 0; i < FrameLoop::kPhaseCount; ++i) {
-    o << (i ? ", " : "") << "\"" << FrameLoop::PhaseName(i) << "\": {\"p50\": "
-      << Percentile(phaseMs_[i], 0.5) << ", \"p99\": " << Percentile(phaseMs_[i], 0.99) << "}";
+    const SampleSet& p = phaseMs_[static_cast<size_t>(i)];
+    o << (i ? ", " : "") << "\"" << FrameLoop::PhaseName(i) << "\": {\"p50\": " << p.Percentile(0.5)
+      << ", \"p99\": " << p.Percentile(0.99) << "}";
   }
   o << "},\n";
-  double maxAlloc = steadyAllocs.empty() ? 0.0 : *std::max_element(steadyAllocs.begin(), steadyAllocs.end());
+  o << "  \"render_cpu_ms\": " << renderCpuMs_.Percentile(0.5) << ",\n";
   o.precision(0);
-  o << "  \"allocs_per_frame\": {\"p50\": " << Percentile(steadyAllocs, 0.5) << ", \"max\": " << maxAlloc
+  o << "  \"allocs_per_frame\": {\"p50\": " << allocs_.Percentile(0.5, warm) << ", \"max\": " << allocs_.Max(warm)
     << ", \"warmup_frames\": " << warm << "},\n";
   o.precision(1);
   o << "  \"rss_mb\": " << PeakRssMb() << ",\n";
+  for (auto& [n, v] : figures_) o << "  \"" << n << "\": " << v << ",\n";
   for (auto& [n, v] : counts_) o << "  \"" << n << "\": " << v << ",\n";
+  o.precision(0);
+  o << "  \"draw_calls\": {\"p50\": " << drawCalls_.Percentile(0.5) << ", \"max\": " << drawCalls_.Max() << "},\n";
+  o << "  \"triangles\": {\"p50\": " << triangles_.Percentile(0.5) << ", \"max\": " << triangles_.Max() << "},\n";
+  o << "  \"game\": " << gameJson_ << ",\n";
   char hash[32];
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(stateHash_));
   o << "  \"state_hash\": \"" << hash << "\"\n}\n";

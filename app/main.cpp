@@ -1,40 +1,29 @@
-// zarnet: the game's entry point. Parses the command line, builds the start scene and runs
-// the frame loop until the window closes or --frames have run.
-#include <algorithm>
+// zarnet: the game's entry point. Parses the command line, builds the runtime (which owns every
+// system of the run), loads the start scene and runs frames until the window closes or
+// --frames have run. What happens around each frame (statistics, screenshots) is a frame
+// observer of the runtime; more can be added there (a per-frame trace, say).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 #include <fstream>
-#include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/LoadingScreen.h"
 #include "app/RunStats.h"
-#include "content/DemoScenes.h"
+#include "content/GameScenes.h"
 #include "core/Bot.h"
-#include "engine/anim/AnimationSystem.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/audio/SoundBank.h"
+#include "demos/DemoScenes.h"
 #include "engine/core/AllocCounter.h"
-#include "engine/core/FrameLoop.h"
-#include "engine/core/GameStats.h"
+#include "engine/core/Image.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Image.h"
-#include "engine/input/ScriptedInput.h"
-#include "engine/packages/UiInputStack.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/Platform.h"
+#include "engine/prefs/DefaultPrefsPath.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/Renderer.h"
-#include "engine/prefs/DefaultPrefsPath.h"
-#include "engine/prefs/PrefsStore.h"
+#include "engine/scenes/Runtime.h"
 
 namespace {
 
@@ -45,18 +34,19 @@ double MsSinceStart() {
 }
 
 // Reads the last frame and writes it as PNG; false (logged) when there is no picture.
-bool SaveScreenshot(zn::Renderer& renderer, const std::string& path) {
+bool SaveScreenshot(zn::Renderer* renderer, const std::string& path) {
   zn::Image shot;
-  if (!renderer.ReadPixels(shot)) {
-    zn::LogError("screenshot: nothing rendered (headless), " + path + " not written");
+  if (!renderer || !renderer->ReadPixels(shot)) {
+    zn::LogError("screenshot: nothing rendered (headless), " + zn::app::Escaped(path) + " not written");
     return false;
   }
   if (!zn::WritePng(shot, path)) return false;
-  zn::LogInfo("screenshot saved: " + path);
+  zn::LogInfo("screenshot saved: " + zn::app::Escaped(path));
   return true;
 }
 
-// F12 pictures go to the per-user data folder as zarnet-NNNN.png, never overwriting one.
+// F12 pictures go to the per-user data folder as zarnet-NNNN.png, never overwriting one
+// (XDG_DATA_HOME, else HOME/.local/share, as every desktop program does).
 std::string NextF12Path() {
   namespace fs = std::filesystem;
   const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -73,14 +63,6 @@ std::string NextF12Path() {
   return (dir / "screenshots" / "zarnet-overflow.png").string();
 }
 
-// {"p50": x, "max": y} of integer samples.
-std::string SummaryJson(std::vector<double> v) {
-  double mx = v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "{\"p50\": %.0f, \"max\": %.0f}", zn::app::Percentile(v, 0.5), mx);
-  return buf;
-}
-
 bool WriteStats(const std::string& path, const std::string& json) {
   if (path == "-") {
     std::fwrite(json.data(), 1, json.size(), stdout);
@@ -91,6 +73,51 @@ bool WriteStats(const std::string& path, const std::string& json) {
   f << json;
   return static_cast<bool>(f);
 }
+
+// What the program does around each frame: the startup figure, the headless screenshot frame,
+// statistics, --screenshot PATH@FRAME and F12 pictures.
+class ProgramFrames : public zn::FrameObserver {
+ public:
+  ProgramFrames(const zn::app::Options& opt, int64_t frames, bool headlessShot)
+      : opt_(opt), frames_(frames), headlessShot_(headlessShot) {
+    if (!opt.statsPath.empty()) stats = std::make_unique<zn::app::RunStats>();
+  }
+  void BeforeFrame(zn::Runtime& rt, int64_t f) override {
+    if (startupMs < 0.0) startupMs = MsSinceStart();
+    if (headlessShot_ && rt.renderer())  // headless draws only the frame that is kept
+      rt.renderer()->drawing = opt_.screenshotFrame > 0 ? f + 1 == opt_.screenshotFrame : frames_ > 0 && f + 1 == frames_;
+    allocsBefore_ = zn::AllocCounter::Count();
+  }
+  void AfterFrame(zn::Runtime& rt, int64_t f) override {
+    if (stats) {
+      zn::app::FrameFigures fig;
+      fig.allocations = zn::AllocCounter::Count() - allocsBefore_;
+      if (zn::Renderer* r = rt.renderer()) {
+        fig.drawCalls = r->drawCalls();
+        fig.triangles = r->triangles();
+        fig.renderCpuMs = r->prepareMs();
+      }
+      stats->Record(rt.loop(), fig);
+    }
+    if (opt_.screenshotFrame > 0 && f + 1 == opt_.screenshotFrame && !SaveScreenshot(rt.renderer(), opt_.screenshotPath))
+      exitCode = 1;
+    if (f12) {
+      f12 = false;
+      SaveScreenshot(rt.renderer(), NextF12Path());
+    }
+  }
+
+  std::unique_ptr<zn::app::RunStats> stats;
+  double startupMs = -1.0;
+  int exitCode = 0;
+  bool f12 = false;
+
+ private:
+  const zn::app::Options& opt_;
+  int64_t frames_;
+  bool headlessShot_;
+  uint64_t allocsBefore_ = 0;
+};
 
 }  // namespace
 
@@ -103,159 +130,83 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zarnet: %s\n", error.c_str());
     return 2;
   }
-  app::Options opt = *parsed;
+  const app::Options opt = *parsed;
   if (opt.help) {
     std::fputs(app::UsageText(), stdout);
     return 0;
   }
 
-  const content::SceneEntry* entry =
-      opt.scene.empty() ? &content::SceneTable().front() : content::FindScene(opt.scene);
-  if (!entry) {
-    std::string names;
-    for (auto& e : content::SceneTable()) names += (names.empty() ? "" : ", ") + e.name;
-    std::fprintf(stderr, "zarnet: unknown scene '%s' (scenes: %s)\n", opt.scene.c_str(), names.c_str());
+  // The game's scenes first (build index 0 starts without --scene), then the engine's demos.
+  SceneRegistry scenes;
+  scenes.AddAll(content::GameScenes());
+  scenes.AddAll(demos::DemoScenes());
+  const std::string sceneName = opt.scene.empty() ? scenes.At(0)->name : opt.scene;
+  if (!scenes.Find(sceneName)) {
+    std::fprintf(stderr, "zarnet: unknown scene '%s' (scenes: %s)\n", app::Escaped(sceneName).c_str(),
+                 scenes.NameList().c_str());
     return 2;
   }
 
-  // Scripted controls replace the player's hands (a bad script stops here, like a bad flag).
-  std::optional<ScriptedInput> script;
-  if (!opt.inputFile.empty()) {
-    script = ScriptedInput::Load(opt.inputFile, error);
-    if (!script) {
-      std::fprintf(stderr, "zarnet: %s\n", error.c_str());
-      return 2;
-    }
-  }
-
-  // The saved game: one store for the whole run, shared by every scene.
-  PrefsStore prefs(opt.prefsPath.empty() ? DefaultPrefsPath() : opt.prefsPath);
-  if (prefs.status() == PrefsOpenStatus::Held) {
-    std::fprintf(stderr, "zarnet: %s\n", prefs.StatusLine().c_str());
-    return 1;
-  }
-
-  GameStats gameStats;  // what the subsystems count, written under "game"; outlives the scene
-  auto scene = std::make_unique<Scene>(entry->name, opt.seed);
-  scene->SetService<PrefsStore>(&prefs);
-  scene->SetService<GameStats>(&gameStats);
-  // Sound: the real device (silent, with one log line, when there is none); headless runs mix
-  // into memory. Declared after the scene so it leaves the scene before the scene goes.
-  AudioSystem audio(opt.headless ? AudioOutput::Loopback : AudioOutput::Device);
-  SoundBank sounds = SoundBank::Build();
-  sounds.Preload(audio);
-  audio.Attach(*scene);
-  scene->SetService<SoundBank>(&sounds);
-  // Window (or offscreen GL, or nothing); the renderer exists before the scene is built so
-  // the builder can set the scene's look. It computes visibility even without a GPU.
-  Platform platform;
-  PlatformOptions popt;
+  RuntimeDef def;
   // Headless with a screenshot still draws that one frame, offscreen.
   const bool headlessShot = opt.headless && !opt.screenshotPath.empty();
-  popt.width = opt.width;
-  popt.height = opt.height;
-  popt.headless = opt.headless && !headlessShot;
-  popt.offscreen = headlessShot;
-  platform.Open(popt);
-  auto renderer = std::make_unique<Renderer>(*scene);
-  // A context that lacks something the renderer needs falls back a mode: window → offscreen →
-  // headless, one line each saying what was missing. A shader that does not build is our bug.
-  while (platform.mode() != Platform::Mode::Headless) {
-    std::string gpuError;
-    Renderer::GpuResult r = renderer->InitGpu(platform.glLoader(), platform.gles(), gpuError);
-    if (r == Renderer::GpuResult::Ok) break;
-    if (r == Renderer::GpuResult::ShaderError) {
-      std::fprintf(stderr, "zarnet: %s\n", gpuError.c_str());
-      return 1;
-    }
-    const bool window = platform.mode() == Platform::Mode::Window;
-    LogWarning(std::string(window ? "no window rendering" : "no offscreen rendering") + ": " + gpuError + "; " +
-               (window ? "rendering offscreen" : "running headless"));
-    platform.FallBack();
+  def.output = opt.headless ? (headlessShot ? RuntimeDef::Output::Offscreen : RuntimeDef::Output::Headless)
+                            : RuntimeDef::Output::Window;
+  def.gl = opt.gl;
+  def.width = opt.width;
+  def.height = opt.height;
+  def.seed = opt.seed;
+  def.useStore = true;
+  def.prefsPath = opt.prefsPath.empty() ? DefaultPrefsPath() : opt.prefsPath;
+  def.inputScript = opt.inputFile;
+  def.frames = opt.frames;
+  // Sound: the real device (silent, with one log line, when there is none); headless runs mix
+  // into memory.
+  def.audio = opt.headless ? RuntimeDef::Audio::Loopback : RuntimeDef::Audio::Device;
+
+  // Every check that needs the file system or the frame count, before anything is opened. A
+  // window run without --frames has no last frame; headless it is the runtime's default.
+  const int64_t planned = opt.frames >= 0 ? opt.frames : (opt.headless ? def.unattendedFrames : -1);
+  if (!app::CheckRunOptions(opt, planned, error)) {
+    std::fprintf(stderr, "zarnet: %s\n", error.c_str());
+    return 2;
   }
-  renderer->SetPresentToWindow(platform.mode() == Platform::Mode::Window);
-  bool f12 = false;
-  UiInputStack uiInput;  // input state, on-screen controls and UI; fed by the window's events
-  platform.SetEventSink([&](const InputEvent& e) {
-    if (e.type == InputEvent::Type::KeyDown && e.key == Key::F12 && !e.repeat) f12 = true;
-    uiInput.input().Queue(e);
+
+  Runtime runtime(def, std::move(scenes));
+  if (runtime.status() != Runtime::Status::Ok) {
+    std::fprintf(stderr, "zarnet: %s\n", app::Escaped(runtime.error()).c_str());
+    return runtime.status() == Runtime::Status::BadScript ? 2 : 1;
+  }
+  ProgramFrames program(opt, runtime.plannedFrames(), headlessShot);
+  runtime.SetEventTap([&](const InputEvent& e) {
+    if (e.type == InputEvent::Type::KeyDown && e.key == Key::F12 && !e.repeat) program.f12 = true;
   });
-  scene->AddSystem(&platform);  // pumps window events in the input phase
-  uiInput.Attach(*scene);
-  uiInput.input().state().mouseAsTouch = platform.mode() == Platform::Mode::Window;
-  if (script) uiInput.input().SetScript(&*script);
-  uiInput.QueueWindowSize(platform.width(), platform.height());
-  // Physics and animation take part in every scene's frame.
-  PhysicsWorld physics(*scene);
-  AnimationSystem animation(*scene);
-  // Long work while the scene is built (a navigation mesh made from scratch) shows its progress.
-  app::LoadingScreen loading(platform, *renderer);
-  scene->SetService<LoadingProgress>(&loading.progress());
-  entry->build(*scene);
-  scene->SetService<LoadingProgress>(nullptr);
-  if (opt.bot) scene->CreateObject("Bot")->AddComponent<Zarnet::Bot>();
-  physics.SyncTransforms();  // the static world joins the physics while loading, not in frame 1
-
-  // Without a window, or replaying a script, the game runs on the virtual clock (60 frames a
-  // second, repeatable): a scripted run in a window ends in the same state as headless.
-  const bool windowed = platform.mode() == Platform::Mode::Window;
-  FrameLoop loop(windowed && !script ? 0.0 : 1.0 / 60.0);
-  loop.SetScene(scene.get());
-
-  // Without a window nobody can close it: such a run ends after 600 frames unless told.
-  int64_t frames = opt.frames >= 0 ? opt.frames : (windowed ? -1 : 600);
-  app::RunStats stats(frames > 0 ? static_cast<size_t>(frames) : 4096);
-  std::vector<double> drawCalls, triangles;
-  drawCalls.reserve(frames > 0 ? static_cast<size_t>(frames) : 4096);
-  triangles.reserve(drawCalls.capacity());
-  double startupMs = -1.0;
-  int exitCode = 0;
-  for (int64_t f = 0; frames < 0 || f < frames; ++f) {
-    if (platform.quitRequested()) break;
-    if (platform.paused()) {  // focus lost: wait for it to come back, game time stands still
-      platform.PumpEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      --f;
-      continue;
-    }
-    if (startupMs < 0.0) startupMs = MsSinceStart();
-    renderer->SetOutputSize(platform.width(), platform.height());
-    if (headlessShot)
-      renderer->drawing = opt.screenshotFrame >= 0 ? f + 1 == opt.screenshotFrame : frames > 0 && f + 1 == frames;
-    uint64_t before = AllocCounter::Count();
-    platform.SetMouseLook(uiInput.input().state().mouseLook);  // the game asks for it (desktop play)
-    loop.RunFrame();
-    platform.Present();
-    if (!opt.statsPath.empty() && stats.frames() < static_cast<size_t>(frames > 0 ? frames : 4096)) {
-      stats.Record(loop, AllocCounter::Count() - before);
-      drawCalls.push_back(renderer->drawCalls());
-      triangles.push_back(static_cast<double>(renderer->triangles()));
-    }
-    if (opt.screenshotFrame >= 0 && f + 1 == opt.screenshotFrame && !SaveScreenshot(*renderer, opt.screenshotPath))
-      exitCode = 1;
-    if (f12) {
-      f12 = false;
-      SaveScreenshot(*renderer, NextF12Path());
-    }
+  if (!runtime.LoadScene(sceneName)) {
+    std::fprintf(stderr, "zarnet: %s\n", app::Escaped(runtime.error()).c_str());
+    return runtime.status() == Runtime::Status::NoScene ? 2 : 1;
   }
-  if (!opt.screenshotPath.empty() && opt.screenshotFrame < 0 && !SaveScreenshot(*renderer, opt.screenshotPath))
+  if (opt.bot) runtime.scene().CreateObject("Bot")->AddComponent<Zarnet::Bot>();
+
+  runtime.AddFrameObserver(&program);
+  runtime.Run();
+  runtime.RemoveFrameObserver(&program);
+  int exitCode = program.exitCode;
+  if (!opt.screenshotPath.empty() && opt.screenshotFrame < 0 && !SaveScreenshot(runtime.renderer(), opt.screenshotPath))
     exitCode = 1;
 
-  if (!opt.statsPath.empty()) {
-    stats.SetStartupMs(startupMs < 0.0 ? MsSinceStart() : startupMs);
-    stats.SetCount("objects", static_cast<int64_t>(scene->objectCount()));
-    stats.SetStateHash(scene->StateHash());
-    std::string json = stats.ToJson();
-    // Render figures are summaries ({p50, max}); they go in just before the state hash.
-    const std::string render = "  \"draw_calls\": " + SummaryJson(drawCalls) + ",\n  \"triangles\": " +
-                               SummaryJson(triangles) + ",\n";
-    const std::string game = "  \"game\": " + gameStats.ToJson() + ",\n";
-    if (size_t at = json.find("  \"state_hash\""); at != std::string::npos) json.insert(at, render + game);
-    if (!WriteStats(opt.statsPath, json)) {
-      std::fprintf(stderr, "zarnet: cannot write stats to %s\n", opt.statsPath.c_str());
+  if (program.stats) {
+    app::RunStats& stats = *program.stats;
+    stats.SetStartupMs(program.startupMs < 0.0 ? MsSinceStart() : program.startupMs);
+    stats.SetFigure("heap_peak_mb", static_cast<double>(AllocCounter::PeakBytes()) / (1024.0 * 1024.0));
+    stats.SetFigure("gpu_mb",
+                    runtime.renderer() ? static_cast<double>(runtime.renderer()->gpuBytes()) / (1024.0 * 1024.0) : 0.0);
+    stats.SetCount("objects", static_cast<int64_t>(runtime.scene().objectCount()));
+    stats.SetStateHash(runtime.scene().StateHash());
+    stats.SetGameJson(runtime.gameStats().ToJson());
+    if (!WriteStats(opt.statsPath, stats.ToJson())) {
+      std::fprintf(stderr, "zarnet: cannot write stats to %s\n", app::Escaped(opt.statsPath).c_str());
       return 1;
     }
   }
-  renderer.reset();  // GL objects go while the context still exists
   return exitCode;
 }

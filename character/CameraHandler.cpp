@@ -172,7 +172,7 @@ void CameraHandler::HandleRotation() {
 void CameraHandler::OnFrame() {
   float dt = time().deltaTime;
   float udt = time().unscaledDeltaTime;
-  GameManager* gm = GameManager::instance;
+  GameManager* gm = scene().Service<GameManager>();
   if (zn::Transform* obst = T(camObst)) {
     if (!gm || gm->canCheckObstcl) {
       float d = 0;
@@ -208,7 +208,7 @@ void CameraHandler::OnFrame() {
 
 zn::Routine CameraHandler::ObstacleCheckBackIE() {
   co_await zn::WaitSeconds{0.5f};
-  if (GameManager::instance) GameManager::instance->canCheckObstcl = true;
+  if (auto* gm = scene().Service<GameManager>()) gm->canCheckObstcl = true;
 }
 
 float CameraHandler::checkObstacles(zn::Vec3 camera, zn::Vec3 targetPos, float radius) {
@@ -257,7 +257,7 @@ zn::Routine CameraHandler::DeathIE(float z) {
 }
 
 void CameraHandler::TargetCamera(zn::Transform& point, float seconds) {
-  if (GameManager::instance) GameManager::instance->canCheckObstcl = false;
+  if (auto* gm = scene().Service<GameManager>()) gm->canCheckObstcl = false;
   scene().time().timeScale = 0.3f;
   anotherTarget = &point.gameObject();
   t = seconds;

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Layers.h"
 #include <array>
 #include <memory>
 
@@ -25,7 +26,7 @@ class CameraHandler : public zn::Component {
   zn::Weak<zn::GameObject> target;
   zn::Weak<zn::Camera> mainCamera;
   std::shared_ptr<BoolVariable> isLeftPivot, isAiming, isCrouching, isScope;
-  uint32_t normalMask = 0xffffffffu & ~(1u << 11);
+  uint32_t normalMask = ~LayerMask(kScopeLayer);
   uint32_t scopeMask = 0xffffffffu;
   zn::Weak<zn::GameObject> scopeImage, crouchBut, sprintBut, crosshair;
   std::shared_ptr<FloatVariable> grenadeVerticalAngleInput = std::make_shared<FloatVariable>();

@@ -51,9 +51,11 @@ class StatesManager : public zn::Component {
 
   // Layer masks (bit n = layer n): what this character's rays hit.
   static constexpr uint32_t kIgnorePlayerLayers =
-      ~((1u << 8) | (1u << 10) | (1u << 12) | (1u << 15) | (1u << 17) | (1u << 19) | (1u << 20));
+      ~LayerMask(kWheelLayer, kPlayerLayer, kNpcRagdollLayer, kPickupLayer, kVehicleEntryLayer, kEffectLayer,
+                 kPlayerRagdollLayer);
   static constexpr uint32_t kIgnoreEnemiesLayers =
-      ~((1u << 8) | (1u << 9) | (1u << 12) | (1u << 15) | (1u << 17) | (1u << 19) | (1u << 20));
+      ~LayerMask(kWheelLayer, kNpcLayer, kNpcRagdollLayer, kPickupLayer, kVehicleEntryLayer, kEffectLayer,
+                 kPlayerRagdollLayer);
 
   std::shared_ptr<const ResourcesManager> r_manager;
   ControllerStats stats;

@@ -8,8 +8,16 @@ set(ZN_GAME_SOURCES
   character/CameraHandler.cpp
   character/InputHandler.cpp
   character/StatesManager.cpp
+  settings/AudioManager.cpp
+  settings/Settings.cpp
+  hud/GameMenu.cpp
+  hud/Minimap.cpp
+  hud/ComboGUI.cpp
+  hud/VehicleHPGUI.cpp
+  hud/Deactivating.cpp
+  hud/PinchOfZoom.cpp
 )
 add_library(zn_game STATIC ${ZN_GAME_SOURCES})
 zn_warnings(zn_game)
 target_include_directories(zn_game PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(zn_game PUBLIC zn_core zn_prefs zn_physics zn_anim zn_render zn_ui zn_input zn_audio zn_nav)
+target_link_libraries(zn_game PUBLIC zn_core zn_prefs zn_physics zn_anim zn_render zn_ui zn_input zn_audio zn_nav zn_packages)

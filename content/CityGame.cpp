@@ -4,8 +4,13 @@
 #include "character/CameraHandler.h"
 #include "character/InputHandler.h"
 #include "character/StatesManager.h"
+#include "content/CityAudio.h"
 #include "content/CityEffects.h"
 #include "content/CityHud.h"
+#include "content/CityMinimap.h"
+#include "content/CityPanels.h"
+#include "content/CityPauseMenu.h"
+#include "content/CitySettingsPanel.h"
 #include "content/city/CityGenerator.h"
 #include "content/city/CityScene.h"
 #include "core/Bot.h"
@@ -122,6 +127,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   uiSound->outputAudioMixerGroup = AudioMixerGroup::UI;
   pm->uiSource = uiSound;
   if (auto* bank = scene.Service<SoundBank>()) pm->clipMoney = bank->Get("coin");
+  BuildCityAudio(*managers);
   pm->player = player;
   pm->respPlayer = spawn;
   GameObject* ihObj = scene.CreateObject("InputHandler");
@@ -137,6 +143,12 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   cam->isLeftPivot = ih->p_references->isLeftPivot;
 
   BuildCityHud(scene, *gm, *pm, *cam);
+  if (GameObject* canvas = scene.Find("Canvas")) {
+    const Image* bigMap = BuildCityMinimap(scene, canvas->transform(), *playerObj, *rig);
+    BuildCityPanels(canvas->transform(), *gm);
+    BuildCityPauseMenu(*managers, canvas->transform(), bigMap);
+    BuildCitySettings(*managers, canvas->transform());
+  }
 
   if (options.bot) {
     auto* bot = scene.CreateObject("Bot")->AddComponent<Bot>();

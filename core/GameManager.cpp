@@ -3,10 +3,11 @@
 #include "character/CameraHandler.h"
 #include "core/PlayerManager.h"
 #include "engine/prefs/PrefsStore.h"
+#include "settings/Settings.h"
 
 namespace Zarnet {
 
-GameManager* GameManager::instance = nullptr;
+zn::SceneInstance<GameManager> GameManager::instance;
 float GameManager::accelFwd = 0, GameManager::accelBack = 0, GameManager::steerAmount = 0;
 bool GameManager::shift = false, GameManager::brake = false, GameManager::driving = false,
      GameManager::helicFlying = false, GameManager::tank = false;
@@ -17,9 +18,10 @@ void GameManager::ResetStatics() {
 }
 
 void GameManager::OnCreate() {
-  instance = this;
+  zn::RegisterManager(this);
   if (zn::GameObject* gg = scene().FindWithTag("GG")) player = gg;
   if (auto* prefs = scene().Service<zn::PrefsStore>()) maxZombie = prefs->GetInt("TrP", 20);
+  if (auto* settings = gameObject().GetComponent<Settings>()) settings->Init();
   ResetStatics();
 }
 
@@ -28,7 +30,7 @@ void GameManager::OnStart() {
 }
 
 void GameManager::OnRemove() {
-  if (instance == this) instance = nullptr;
+  zn::UnregisterManager(this);
 }
 
 void GameManager::GetInOut(int value) {
@@ -65,7 +67,7 @@ std::string GameManager::ScoreText(int score) { return " + " + std::to_string(sc
 
 void GameManager::ShowScore(int score) {
   if (showScorePopup) showScorePopup(score, delay);
-  if (PlayerManager::inst) PlayerManager::inst->TakeMoney(score, false);
+  if (auto* pm = scene().Service<PlayerManager>()) pm->TakeMoney(score, false);
 }
 
 void GameManager::OffGUI() {

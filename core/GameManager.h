@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 
 namespace Zarnet {
 
@@ -13,7 +14,8 @@ class CameraHandler;
 /// the queue of kill rewards shown as floating labels, HUD panel switching, teleports.
 class GameManager : public zn::Component {
  public:
-  static GameManager* instance;
+  /// This scene's game manager (see engine/core/SceneManager.h).
+  static zn::SceneInstance<GameManager> instance;
   // Written by the on-screen driving controls, read by the vehicles.
   static float accelFwd, accelBack, steerAmount;
   static bool shift, brake, driving, helicFlying, tank;

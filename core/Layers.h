@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 namespace Zarnet {
 
@@ -14,5 +15,13 @@ constexpr int kPickupLayer = 15;        // pick-ups and mission triggers
 constexpr int kVehicleEntryLayer = 17;  // get-in zones around vehicles
 constexpr int kEffectLayer = 19;        // effects with colliders (fire, debris)
 constexpr int kPlayerRagdollLayer = 20; // the player's rag-doll parts
+constexpr int kMapLayer = 30;           // the flat city map far below the streets (map cameras only)
+constexpr int kMapIconLayer = 31;       // minimap icons and the player's arrow (map cameras only)
+
+/// The mask (bit n = layer n) of the given layers.
+template <class... L>
+constexpr uint32_t LayerMask(L... layers) {
+  return ((1u << layers) | ... | 0u);
+}
 
 }  // namespace Zarnet

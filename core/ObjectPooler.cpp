@@ -4,10 +4,10 @@
 
 namespace Zarnet {
 
-ObjectPooler* ObjectPooler::instance = nullptr;
+zn::SceneInstance<ObjectPooler> ObjectPooler::instance;
 
 void ObjectPooler::OnCreate() {
-  instance = this;
+  zn::RegisterManager(this);
   zn::Transform* parent = poolTransform ? &poolTransform->transform() : &transform();
   for (const Pool& p : pools) {
     if (poolDictionaty.count(p.tag)) {
@@ -25,7 +25,7 @@ void ObjectPooler::OnCreate() {
 }
 
 void ObjectPooler::OnRemove() {
-  if (instance == this) instance = nullptr;
+  zn::UnregisterManager(this);
 }
 
 zn::GameObject* ObjectPooler::SpawnFromPool(const std::string& tag, zn::Vec3 position, zn::Quat rotation) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 
 namespace Zarnet {
 
@@ -19,7 +20,7 @@ struct Pool {
 /// creation; never grows: past its size the oldest instance is reused.
 class ObjectPooler : public zn::Component {
  public:
-  static ObjectPooler* instance;
+  static zn::SceneInstance<ObjectPooler> instance;
 
   zn::Weak<zn::GameObject> poolTransform;
   std::vector<Pool> pools;

@@ -13,10 +13,10 @@
 
 namespace Zarnet {
 
-PlayerManager* PlayerManager::inst = nullptr;
+zn::SceneInstance<PlayerManager> PlayerManager::inst;
 
 void PlayerManager::OnRemove() {
-  if (inst == this) inst = nullptr;
+  zn::UnregisterManager(this);
 }
 
 zn::PrefsStore* PlayerManager::prefs() const { return scene().Service<zn::PrefsStore>(); }
@@ -26,7 +26,7 @@ void PlayerManager::ShowMoney(int value) {
 }
 
 void PlayerManager::Init(bool start, bool mission) {
-  if (!inst) inst = this;
+  zn::RegisterManager(this, /*keepFirst=*/true);
   zn::PrefsStore* store = prefs();
   auto key = [mission](const std::string& k) { return mission ? "M_" + k : k; };
   auto getInt = [store](const std::string& k, int d) { return store ? store->GetInt(k, d) : d; };
@@ -52,7 +52,7 @@ void PlayerManager::Init(bool start, bool mission) {
   money = uiMoney = getInt(key("money"), 0);
   ShowMoney(uiMoney);
 
-  if (GameManager::instance && respPlayer) GameManager::instance->TeleportPlayer(respPlayer->transform());
+  if (auto* gm = scene().Service<GameManager>(); gm && respPlayer) gm->TeleportPlayer(respPlayer->transform());
 
   for (UIWeapon& w : weapons) {
     int owned = getInt(key("Weap" + std::to_string(w.ID)), 0);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 
 namespace zn {
 class AudioClip;
@@ -41,7 +42,7 @@ struct Sprint {
 /// start-up from the saved profile, saving.
 class PlayerManager : public zn::Component {
  public:
-  static PlayerManager* inst;
+  static zn::SceneInstance<PlayerManager> inst;
 
   zn::Weak<StatesManager> player;
   std::vector<zn::Weak<zn::GameObject>> skines;
@@ -64,6 +65,7 @@ class PlayerManager : public zn::Component {
   zn::ClipRef clipMoney;
   zn::Weak<zn::AudioSource> uiSource;
 
+  void OnCreate() override { zn::RegisterManager(this, /*keepFirst=*/true); }
   void OnRemove() override;
   void OnFrame() override { UITick(); }
 

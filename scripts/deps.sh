@@ -6,6 +6,7 @@ ZN_PACKAGES=(
   libsdl2-dev libbullet-dev librecast-dev libopenal-dev libsqlite3-dev libssl-dev libglm-dev
   libstb-dev fonts-dejavu-core libgl1-mesa-dri libegl-dev libgles-dev libopengl-dev libgtest-dev
   libgmock-dev libbenchmark-dev nlohmann-json3-dev
+  xvfb xauth
 )
 
 zn_ensure_packages() {

@@ -6,6 +6,7 @@
 //    instancing and with one draw per renderer.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "engine/render/MeshGen.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/scenes/Runtime.h"
 
 namespace zn {
 namespace {
@@ -168,17 +170,24 @@ struct DrawRun {
   double frameMsP50 = 0.0;
 };
 
-DrawRun MeasureDraws(Platform& platform, bool batching, int warmup, int frames, int width, int height) {
-  Scene scene("bench", 5);
-  Renderer renderer(scene);
-  std::string error;
-  if (renderer.InitGpu(platform.glLoader(), platform.gles(), error) != Renderer::GpuResult::Ok) {
-    std::fprintf(stderr, "bench_anim: %s\n", error.c_str());
-    return {};
+DrawRun MeasureDraws(bool batching, int warmup, int frames, int width, int height) {
+  // Offscreen GL with animation; no physics, input routing or sound.
+  RuntimeDef def;
+  def.output = RuntimeDef::Output::Offscreen;
+  def.width = width;
+  def.height = height;
+  def.seed = 5;
+  def.physics = def.ui = def.sounds = false;
+  def.audio = RuntimeDef::Audio::None;
+  Runtime rt(def);
+  rt.LoadScene("bench", {});
+  if (rt.status() != Runtime::Status::Ok || rt.platform().mode() != Platform::Mode::Offscreen) {
+    std::fprintf(stderr, "bench_anim: no offscreen GL, draw calls not measured %s\n", rt.error().c_str());
+    std::exit(1);
   }
-  renderer.SetOutputSize(width, height);
+  Scene& scene = rt.scene();
+  Renderer& renderer = *rt.renderer();
   renderer.batching = batching;
-  AnimationSystem animation(scene);
   scene.BeginBatch();
   GameObject* cam = scene.CreateObject("Camera");
   cam->transform().SetPosition(Vec3(0.0f, 9.0f, -9.0f));
@@ -194,8 +203,7 @@ DrawRun MeasureDraws(Platform& platform, bool batching, int warmup, int frames, 
   scene.EndBatch();
   for (const auto& o : scene.objects())
     if (auto* a = o->GetComponent<Animator>()) a->SetFloat("vertical", 1.0f);
-  FrameLoop loop(1.0 / 60.0);
-  loop.SetScene(&scene);
+  FrameLoop& loop = rt.loop();
   for (int i = 0; i < warmup; ++i) loop.RunFrame();
   renderer.WaitForGpu();
   std::vector<double> ms;
@@ -233,19 +241,10 @@ int main(int argc, char** argv) {
   bench::Report("anim_200_chars_all_aiming_wall_ms_p50", aiming.animMsP50, "ms/frame");
   bench::Report("anim_200_chars_all_aiming_allocs_per_frame", aiming.allocsPerFrame, "allocs");
 
-  Platform platform;
-  PlatformOptions o;
-  o.offscreen = true;
   const int w = args.quick ? 320 : 1280, h = args.quick ? 180 : 720;
-  o.width = w;
-  o.height = h;
-  if (platform.Open(o) != Platform::Mode::Offscreen) {
-    std::fprintf(stderr, "bench_anim: no offscreen GL, draw calls not measured\n");
-    return 1;
-  }
   const int dw = args.quick ? 1 : 10, df = args.quick ? 1 : 30;
-  const DrawRun batched = MeasureDraws(platform, true, dw, df, w, h);
-  const DrawRun single = MeasureDraws(platform, false, dw, df, w, h);
+  const DrawRun batched = MeasureDraws(true, dw, df, w, h);
+  const DrawRun single = MeasureDraws(false, dw, df, w, h);
   bench::Report("visible_100_chars_renderers_in_view", batched.visibleRenderers, "renderers");
   bench::Report("visible_100_chars_draw_calls", batched.drawCalls, "calls");
   bench::Report("visible_100_chars_draw_calls_unbatched", single.drawCalls, "calls");

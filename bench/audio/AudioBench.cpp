@@ -12,6 +12,7 @@
 #include "engine/core/AllocCounter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/scenes/Runtime.h"
 
 using namespace zn;
 
@@ -34,9 +35,14 @@ int main(int argc, char** argv) {
   bench::Report("sound_bank_build_cpu_all_threads", bench::Median(buildCpuMs), "ms");
   bench::Report("sound_bank_clips", static_cast<double>(bank.all().size()), "clips");
 
-  Scene scene("bench audio", 1);
-  AudioSystem audio(AudioOutput::Loopback);
-  audio.Attach(scene);
+  // A headless run mixing into memory; nothing else but the scene.
+  RuntimeDef def;
+  def.renderer = def.physics = def.animation = def.ui = def.sounds = false;
+  def.audio = RuntimeDef::Audio::Loopback;
+  Runtime rt(def);
+  rt.LoadScene("bench audio", {});
+  Scene& scene = rt.scene();
+  AudioSystem& audio = *rt.audio();
   bank.Preload(audio);
   GameObject* ears = scene.CreateObject("camera");
   ears->AddComponent<AudioListener>();

@@ -6,6 +6,7 @@
 #include "content/city/CityScene.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scenes/Runtime.h"
 
 int main(int argc, char** argv) {
   using namespace zn;
@@ -38,12 +39,16 @@ int main(int argc, char** argv) {
   content::CityBuildStats stats;
   int worldColliders = 0;
   for (int k = 0; k < (args.quick ? 1 : 3); ++k) {
-    Scene scene("city", 1);
-    PhysicsWorld world(scene);
-    double t0 = bench::Now();
-    stats = content::BuildCity(scene, city);
-    buildMs.push_back((bench::Now() - t0) * 1000.0);
-    worldColliders = world.colliderCount();
+    RuntimeDef def;  // headless: the scene and its physics, nothing drawn or heard
+    def.renderer = def.animation = def.ui = def.sounds = false;
+    def.audio = RuntimeDef::Audio::None;
+    Runtime runtime(def);
+    runtime.LoadScene("city", [&](Scene& scene) {
+      double t0 = bench::Now();
+      stats = content::BuildCity(scene, city);
+      buildMs.push_back((bench::Now() - t0) * 1000.0);
+    });
+    worldColliders = runtime.physics()->colliderCount();
   }
   bench::Report("scene_build", bench::Median(buildMs), "ms");
   bench::Report("colliders", worldColliders, "count");

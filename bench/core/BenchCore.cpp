@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "bench/BenchUtil.h"
-#include "content/LoopTestScene.h"
+#include "demos/LoopTestScene.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
+#include "engine/scenes/Runtime.h"
 #include "bench/BenchUtil.h"
+#include "content/CitySeed.h"
 #include "content/city/CityGenerator.h"
 #include "content/city/CityNav.h"
 #include "content/city/CityNavBakes.h"
@@ -48,12 +49,18 @@ int main(int argc, char** argv) {
   const BenchArgs args = ParseBenchArgs(argc, argv);
   const int agents = args.quick ? 20 : 200;
   Random rng(11);
-  Scene scene("bench_nav", app::Options{}.seed);
-  PhysicsWorld physics(scene);
+  // The default city's run, headless: its scene and physics, nothing drawn or heard.
+  RuntimeDef def;
+  def.seed = content::kDefaultCitySeed;
+  def.renderer = def.animation = def.ui = def.sounds = false;
+  def.audio = RuntimeDef::Audio::None;
+  Runtime runtime(def);
+  runtime.LoadScene("bench_nav", {});
+  Scene& scene = runtime.scene();
   content::CityParams town;
   town.boundsMin = {-700.0f, -600.0f};
   town.boundsMax = {700.0f, 450.0f};
-  content::BuildCity(scene, args.quick ? content::GenerateCity(20261223, town)
+  content::BuildCity(scene, args.quick ? content::GenerateCity(content::kDefaultCitySeed, town)
                                        : content::GenerateSceneCity(scene));
   const content::CityLayout& layout = *scene.Service<content::CityLayout>();
 
@@ -218,8 +225,7 @@ int main(int argc, char** argv) {
 
   // Whole frames on the headless clock (crowd steps inside the physics phase), re-targeting
   // from a frame callback's place: heap allocations per frame in steady state.
-  FrameLoop loop(1.0 / 60.0);
-  loop.SetScene(&scene);
+  FrameLoop& loop = runtime.loop();
   for (int i = 0; i < 30; ++i) {
     retarget();
     loop.RunFrame();

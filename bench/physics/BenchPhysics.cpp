@@ -13,7 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/testing/TestVehicles.h"
+#include "demos/TestVehicles.h"
 
 namespace {
 
@@ -75,12 +75,12 @@ Vec3 Walk(int i, int s) {
 // --- our layer ---
 
 struct Ours {
-  Scene scene;
-  std::unique_ptr<PhysicsWorld> world;
+  std::unique_ptr<Runtime> rt = bench::PhysicsRuntime();
+  Scene& scene = rt->scene();
+  PhysicsWorld* world = rt->physics();
   std::vector<Rigidbody*> capsules;
   std::vector<TestCarDriver*> cars;
   explicit Ours(const Layout& l) {
-    world = std::make_unique<PhysicsWorld>(scene);
     GameObject* floor = scene.CreateObject("Floor");
     floor->transform().SetPosition(Vec3(0.0f, -0.5f, 0.0f));
     floor->AddComponent<BoxCollider>(Vec3(400.0f, 1.0f, 400.0f));

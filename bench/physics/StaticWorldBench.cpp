@@ -35,8 +35,9 @@ void GroundMesh(std::vector<Vec3>& v, std::vector<uint32_t>& idx) {
 
 StaticWorldFigures RunStaticWorld(int steps) {
   StaticWorldFigures f;
-  Scene scene;
-  auto world = std::make_unique<PhysicsWorld>(scene);
+  std::unique_ptr<Runtime> rt = PhysicsRuntime();
+  Scene& scene = rt->scene();
+  PhysicsWorld* world = rt->physics();
   std::vector<Vec3> verts;
   std::vector<uint32_t> idx;
   GroundMesh(verts, idx);
@@ -78,7 +79,6 @@ StaticWorldFigures RunStaticWorld(int steps) {
     times.push_back((Now() - a) * 1000.0);
   }
   f.stepMs = Median(times);
-  world.reset();
   return f;
 }
 

@@ -22,6 +22,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/scenes/Runtime.h"
 
 namespace zn {
 namespace {
@@ -109,22 +110,25 @@ struct Run {
   double allocsPerFrame = 0;
 };
 
-Run Measure(Platform* platform, bool batching, int warmup, int frames, int width, int height) {
-  Scene scene("bench", 11);
-  Renderer renderer(scene);
-  if (platform) {
-    std::string error;
-    if (renderer.InitGpu(platform->glLoader(), platform->gles(), error) != Renderer::GpuResult::Ok) {
-      std::fprintf(stderr, "bench_render: %s\n", error.c_str());
-      std::exit(1);
-    }
+Run Measure(bool gpu, bool batching, int warmup, int frames, int width, int height, int quality) {
+  // Offscreen GL (or, without gpu, visibility only); no physics, animation, input or sound.
+  RuntimeDef def;
+  def.output = gpu ? RuntimeDef::Output::Offscreen : RuntimeDef::Output::Headless;
+  def.width = width;
+  def.height = height;
+  def.seed = 11;
+  def.physics = def.animation = def.ui = def.sounds = false;
+  def.audio = RuntimeDef::Audio::None;
+  Runtime rt(def);
+  rt.LoadScene("bench", [&](Scene& scene) { BuildCity(scene); });
+  if (rt.status() != Runtime::Status::Ok || (gpu && rt.platform().mode() != Platform::Mode::Offscreen)) {
+    std::fprintf(stderr, "bench_render: no offscreen GL %s\n", rt.error().c_str());
+    std::exit(1);
   }
-  renderer.SetOutputSize(width, height);
+  Renderer& renderer = *rt.renderer();
   renderer.batching = batching;
-  if (const char* q = std::getenv("ZQ")) renderer.settings().qualityLevel = std::atoi(q);
-  BuildCity(scene);
-  FrameLoop loop(1.0 / 60.0);
-  loop.SetScene(&scene);
+  if (quality >= 0) renderer.settings().qualityLevel = quality;
+  FrameLoop& loop = rt.loop();
   for (int i = 0; i < warmup; ++i) loop.RunFrame();
   renderer.WaitForGpu();
   std::vector<double> ms, submit, process;
@@ -160,18 +164,9 @@ int main(int argc, char** argv) {
   bench::BenchArgs args = bench::ParseBenchArgs(argc, argv);
   const int warmup = args.quick ? 3 : 10, frames = args.quick ? 1 : 60;
   const int w = args.quick ? 320 : 1280, h = args.quick ? 180 : 720;
-  Platform platform;
-  PlatformOptions o;
-  o.offscreen = true;
-  o.width = w;
-  o.height = h;
-  if (platform.Open(o) != Platform::Mode::Offscreen) {
-    std::fprintf(stderr, "bench_render: no offscreen GL\n");
-    return 1;
-  }
-  Run batched = Measure(&platform, true, warmup, frames, w, h);
-  Run single = Measure(&platform, false, warmup, frames, w, h);
-  Run headless = Measure(nullptr, true, warmup, frames, w, h);
+  Run batched = Measure(true, true, warmup, frames, w, h, args.quality);
+  Run single = Measure(true, false, warmup, frames, w, h, args.quality);
+  Run headless = Measure(false, true, warmup, frames, w, h, args.quality);
   bench::Report("draw_calls_batched", batched.drawCalls, "calls");
   bench::Report("draw_calls_one_per_object", single.drawCalls, "calls");
   bench::Report("triangles", static_cast<double>(batched.triangles), "triangles");

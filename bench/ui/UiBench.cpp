@@ -15,21 +15,34 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/packages/UiInputStack.h"
+#include "engine/scenes/Runtime.h"
 
 namespace {
 
 using namespace zn;
 
+// A headless run with input and UI only, on a phone-sized screen.
+std::unique_ptr<Runtime> MakeRuntime() {
+  RuntimeDef def;
+  def.width = 2340;
+  def.height = 1080;
+  def.renderer = def.physics = def.animation = def.sounds = false;
+  def.audio = RuntimeDef::Audio::None;
+  auto rt = std::make_unique<Runtime>(def);
+  rt->LoadScene("bench_ui", {});
+  return rt;
+}
+
 struct Hud {
-  Scene scene{"bench_ui", 1};
-  UiSystem ui;
-  FrameLoop loop{1.0 / 60.0};
+  std::unique_ptr<Runtime> rt = MakeRuntime();
+  Scene& scene = rt->scene();
+  UiSystem& ui = rt->uiInput()->ui();
+  FrameLoop& loop = rt->loop();
   std::vector<Label*> changing;
 
   Hud() {
-    ui.Attach(scene);
     ui.SetScreenSize({2340, 1080});
-    loop.SetScene(&scene);
     GameObject* c = scene.CreateObject("Canvas");
     c->AddComponent<RectTransform>();
     c->AddComponent<Canvas>();
@@ -65,7 +78,6 @@ struct Hud {
       }
     }
   }
-  ~Hud() { ui.Detach(scene); }
 };
 
 }  // namespace

@@ -28,6 +28,7 @@ void FrameLoop::SetScene(Scene* scene) { scene_ = scene; }
 void FrameLoop::RunFrame() {
   if (!scene_) return;
   Scene& s = *scene_;
+  s.MakeCurrent();
   Time& t = s.time();
   double frameStart = NowSeconds();
 

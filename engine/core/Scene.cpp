@@ -7,9 +7,33 @@
 
 namespace zn {
 
-Scene::Scene(std::string name, uint64_t seed) : name_(std::move(name)), random_(seed) {}
+namespace {
+// Scenes alive now, oldest first, and the current one (main thread only).
+std::vector<Scene*>& AliveScenes() {
+  static std::vector<Scene*> alive;
+  return alive;
+}
+Scene* gCurrentScene = nullptr;
+}  // namespace
+
+Scene* Scene::Current() { return gCurrentScene; }
+void Scene::MakeCurrent() { gCurrentScene = this; }
+
+Scene::Scene(std::string name, uint64_t seed) : name_(std::move(name)), random_(seed) {
+  AliveScenes().push_back(this);
+  gCurrentScene = this;
+}
 
 Scene::~Scene() {
+  gCurrentScene = this;  // the objects' removal callbacks run as this scene's
+  struct Leave {
+    Scene* self;
+    ~Leave() {
+      auto& alive = AliveScenes();
+      alive.erase(std::remove(alive.begin(), alive.end(), self), alive.end());
+      gCurrentScene = alive.empty() ? nullptr : alive.back();
+    }
+  } leave{this};
   for (auto& o : objects_)
     if (!o->transform().parent()) Remove(o.get());
   DestroyPending();
@@ -28,11 +52,13 @@ GameObject* Scene::NewObject(std::string name, Transform* parent) {
 }
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+  MakeCurrent();
   return NewObject(std::move(name), parent);
 }
 
 GameObject* Scene::Instantiate(std::string_view templateName, Vec3 position, Quat rotation,
                                Transform* parent) {
+  MakeCurrent();
   const Templates::Builder* builder = templates_.Find(templateName);
   if (!builder) {
     LogError("no template named " + std::string(templateName));
@@ -46,7 +72,10 @@ GameObject* Scene::Instantiate(std::string_view templateName, Vec3 position, Qua
   return root;
 }
 
-void Scene::BeginBatch() { ++batchDepth_; }
+void Scene::BeginBatch() {
+  MakeCurrent();
+  ++batchDepth_;
+}
 
 void Scene::EndBatch() {
   if (batchDepth_ == 0 || --batchDepth_ > 0) return;

@@ -24,6 +24,11 @@ class Scene {
   Scene& operator=(const Scene&) = delete;
 
   const std::string& name() const { return name_; }
+  /// The scene whose frame or build runs now (else the last one made or entered); nullptr
+  /// when none is alive. Scene-wide managers' static accessors resolve through it.
+  static Scene* Current();
+  /// Makes this the current scene (FrameLoop does it each frame; building does it too).
+  void MakeCurrent();
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Random& random() { return random_; }

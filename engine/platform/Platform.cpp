@@ -18,6 +18,18 @@ namespace {
 void* SdlLoader(const char* name) { return SDL_GL_GetProcAddress(name); }
 void* EglLoader(const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); }
 
+// Context attempts: 0 is OpenGL 3.3 core, 1 is OpenGL ES 3.0.
+int FirstAttempt(GlFlavour f) { return f == GlFlavour::Es ? 1 : 0; }
+int LastAttempt(GlFlavour f) { return f == GlFlavour::Core ? 0 : 1; }
+const char* FlavourName(GlFlavour f) {
+  switch (f) {
+    case GlFlavour::Core: return "OpenGL 3.3 core";
+    case GlFlavour::Es: return "OpenGL ES 3.0";
+    case GlFlavour::Auto: break;
+  }
+  return "OpenGL 3.3 / GLES 3.0";
+}
+
 }  // namespace
 
 struct Platform::Impl {
@@ -40,7 +52,7 @@ struct Platform::Impl {
       return std::string("a real video driver (SDL chose '") + driver + "')";
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    for (int attempt = 0; attempt < 2 && !context; ++attempt) {
+    for (int attempt = FirstAttempt(o.gl); attempt <= LastAttempt(o.gl) && !context; ++attempt) {
       gles = attempt == 1;
       SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
       SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -53,7 +65,7 @@ struct Platform::Impl {
       }
       context = SDL_GL_CreateContext(window);
     }
-    if (!context) return std::string("an OpenGL 3.3 / GLES 3.0 context (") + SDL_GetError() + ")";
+    if (!context) return std::string("an ") + FlavourName(o.gl) + " context (" + SDL_GetError() + ")";
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
     SDL_GL_GetDrawableSize(window, &width, &height);
     return {};
@@ -79,7 +91,7 @@ struct Platform::Impl {
       display = EGL_NO_DISPLAY;
       return "an EGL surfaceless display";
     }
-    for (int attempt = 0; attempt < 2 && eglContext == EGL_NO_CONTEXT; ++attempt) {
+    for (int attempt = FirstAttempt(o.gl); attempt <= LastAttempt(o.gl) && eglContext == EGL_NO_CONTEXT; ++attempt) {
       gles = attempt == 1;
       eglBindAPI(gles ? EGL_OPENGL_ES_API : EGL_OPENGL_API);
       const EGLint cfgAttr[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
@@ -93,7 +105,7 @@ struct Platform::Impl {
       const EGLint esAttr[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
       eglContext = eglCreateContext(display, config, EGL_NO_CONTEXT, gles ? esAttr : coreAttr);
     }
-    if (eglContext == EGL_NO_CONTEXT) return "an EGL OpenGL 3.3 / GLES 3.0 context";
+    if (eglContext == EGL_NO_CONTEXT) return std::string("an EGL ") + FlavourName(o.gl) + " context";
     if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, eglContext)) return "EGL surfaceless make-current";
     width = std::max(o.width, 1);
     height = std::max(o.height, 1);
@@ -120,7 +132,11 @@ Platform::~Platform() {
 
 Platform::Mode Platform::Open(const PlatformOptions& o) {
   options_ = o;
-  if (o.headless) return mode_ = Mode::Headless;
+  if (o.headless) {  // no drawable: the size asked for is the screen the UI lays out on
+    impl_->width = std::max(o.width, 1);
+    impl_->height = std::max(o.height, 1);
+    return mode_ = Mode::Headless;
+  }
   fullscreen_ = o.fullscreen;
   if (!o.offscreen) {
     std::string missing = impl_->OpenWindow(o, gles_);

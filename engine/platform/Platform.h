@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,9 @@
 
 namespace zn {
 
+/// Which GL context to ask for: auto tries OpenGL 3.3 core, then OpenGL ES 3.0.
+enum class GlFlavour : uint8_t { Auto, Core, Es };
+
 struct PlatformOptions {
   std::string title = "Zarnet";
   int width = 1280;
@@ -17,6 +21,7 @@ struct PlatformOptions {
   bool headless = false;
   /// Skip the window: EGL surfaceless context rendering into a framebuffer object.
   bool offscreen = false;
+  GlFlavour gl = GlFlavour::Auto;
   bool vsync = true;
   bool fullscreen = false;
 };

@@ -31,6 +31,8 @@ class Camera : public Component {
   /// Render into this texture instead of the screen (not owned; must outlive the camera's use).
   RenderTexture* targetTexture = nullptr;
   Clear clear = Clear::Sky;
+  /// The scene's distance fog applies to this camera's picture (map cameras turn it off).
+  bool fog = true;
   Vec4 clearColor{0.2f, 0.3f, 0.4f, 1.0f};
   /// Per-layer culling distance in metres; 0 means farClip.
   std::array<float, 32> layerCullDistances{};

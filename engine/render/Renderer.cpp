@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include <chrono>
+
 #include <algorithm>
 #include <array>
 
@@ -218,9 +220,13 @@ void Renderer::ComputeVisibility() {
   }
 }
 
+uint64_t Renderer::gpuBytes() const { return gpu_ ? gpu_->Bytes() : 0; }
+
 void Renderer::Render(Scene& scene) {
+  const auto prepareStart = std::chrono::steady_clock::now();
   Collect(scene);
   ComputeVisibility();
+  prepareMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - prepareStart).count();
   drawCalls_ = 0;
   triangles_ = 0;
   if (!gpu_ || !drawing) return;

@@ -62,6 +62,11 @@ class Renderer : public SceneSystem {
   /// Draw calls and triangles of the last render phase.
   int drawCalls() const { return drawCalls_; }
   int64_t triangles() const { return triangles_; }
+  /// Bytes of GPU buffers, textures and targets this renderer created (0 without a GPU).
+  uint64_t gpuBytes() const;
+  /// Milliseconds of CPU the last render phase spent preparing the frame before any GL call:
+  /// collecting the renderers and lights, culling every camera's view. Measurement only.
+  double prepareMs() const { return prepareMs_; }
 
  private:
   struct Gpu;
@@ -75,6 +80,7 @@ class Renderer : public SceneSystem {
   bool presentToWindow_ = false;
   int drawCalls_ = 0;
   int64_t triangles_ = 0;
+  double prepareMs_ = 0.0;
 };
 
 }  // namespace zn

@@ -4,7 +4,9 @@
 #include <set>
 #include <string>
 
-#include "content/AnimTestScene.h"
+#include "demos/AnimTestScene.h"
+#include "demos/DemoScenes.h"
+#include "engine/scenes/Runtime.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/CharacterControllers.h"
@@ -25,12 +27,14 @@ Animator* AnimatorOf(Scene& scene, const char* character) {
 // its head and rifle on the moving marker every frame, the five punches thrown in turn, and
 // the rag doll lying on the ground.
 TEST(AnimTestScene, RifleHeldAndAimedPunchesThrownRagdollLying) {
-  Scene scene("anim", 1);
-  PhysicsWorld physics(scene);
-  AnimationSystem animation(scene);
-  content::BuildAnimTestScene(scene);
-  FrameLoop loop(1.0 / 60.0);
-  loop.SetScene(&scene);
+  // --scene anim without the window: physics and animation, as the program loads it.
+  RuntimeDef def;
+  def.renderer = def.ui = def.sounds = false;
+  def.audio = RuntimeDef::Audio::None;
+  Runtime rt(def, demos::DemoScenes());
+  ASSERT_TRUE(rt.LoadScene("anim"));
+  Scene& scene = rt.scene();
+  FrameLoop& loop = rt.loop();
 
   Animator* aimer = AnimatorOf(scene, "Aimer");
   GameObject* grip = scene.Find("Grip");

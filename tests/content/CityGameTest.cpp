@@ -6,6 +6,7 @@
 #include "character/StatesManager.h"
 #include "content/CityEffects.h"
 #include "content/CityGame.h"
+#include "tests/content/CityRun.h"
 #include "core/ObjectPooler.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/FrameLoop.h"
@@ -22,46 +23,7 @@
 namespace zn {
 namespace {
 
-// The playable city on a small town, on a 1280 × 720 screen, played by a script's fingers.
-struct CityRun {
-  std::unique_ptr<PrefsStore> prefs;
-  Scene scene{"city", 5};
-  UiInputStack stack;
-  std::unique_ptr<PhysicsWorld> physics;
-  std::unique_ptr<AnimationSystem> animation;
-  std::optional<ScriptedInput> script;
-  FrameLoop loop{1.0 / 60.0};
-  Zarnet::StatesManager* player = nullptr;
-
-  explicit CityRun(const std::string& text, Vec2 screen = {1280.0f, 720.0f}) {
-    auto dir = std::filesystem::temp_directory_path() / ("zarnet-citygame-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    prefs = std::make_unique<PrefsStore>((dir / "prefs.sqlite").string());
-    scene.SetService<PrefsStore>(prefs.get());
-    std::string error;
-    script = ScriptedInput::Parse(text, "script", error);
-    EXPECT_TRUE(script.has_value()) << error;
-    stack.Attach(scene);
-    stack.input().SetScript(&*script);
-    stack.QueueWindowSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
-    physics = std::make_unique<PhysicsWorld>(scene);
-    animation = std::make_unique<AnimationSystem>(scene);
-    content::CityGameOptions options;
-    options.desktop = false;
-    content::CityParams town;
-    town.boundsMin = {-300.0f, -250.0f};
-    town.boundsMax = {300.0f, 250.0f};
-    options.town = town;
-    content::BuildCityGame(scene, options);
-    loop.SetScene(&scene);
-    GameObject* gg = scene.FindWithTag("GG");
-    player = gg ? gg->GetComponent<Zarnet::StatesManager>() : nullptr;
-  }
-  ~CityRun() { stack.Detach(scene); }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) loop.RunFrame();
-  }
-};
+using test::CityRun;
 
 // A finger on the movement stick (bottom left of the screen) walks the player; one on the
 // run button while the stick is held sprints. Nothing over the stick may swallow the touch.
@@ -93,7 +55,7 @@ TEST(CityGame, OnFootControlsFitTheScreenWithoutOverlapping) {
   for (Vec2 screen : {Vec2(2400, 1080), Vec2(1280, 720), Vec2(1024, 768)}) {
     CityRun run("", screen);
     run.Frames(2);
-    GameObject* tps = run.scene.Find("TPS_UI");
+    GameObject* tps = run.scene().Find("TPS_UI");
     ASSERT_NE(tps, nullptr);
     std::vector<OnScreenControl*> controls;
     tps->GetComponentsInChildren(controls);

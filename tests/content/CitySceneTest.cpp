@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scenes/Runtime.h"
 
 namespace zn::content {
 namespace {
@@ -30,13 +31,17 @@ class CityScene : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     layout_ = new CityLayout(GenerateCity(5, SmallTown()));
-    scene_ = new Scene("city", 5);
-    world_ = new PhysicsWorld(*scene_);
-    stats_ = BuildCity(*scene_, *layout_);
+    RuntimeDef def;  // the scene and its physics; nothing drawn, animated or heard
+    def.seed = 5;
+    def.renderer = def.animation = def.ui = def.sounds = false;
+    def.audio = RuntimeDef::Audio::None;
+    runtime_ = new Runtime(def);
+    runtime_->LoadScene("city", [](Scene& s) { stats_ = BuildCity(s, *layout_); });
+    scene_ = &runtime_->scene();
+    world_ = runtime_->physics();
   }
   static void TearDownTestSuite() {
-    delete world_;
-    delete scene_;
+    delete runtime_;
     delete layout_;
   }
   /// Height of the first thing below (x, z) from 200 m up; −100 when nothing.
@@ -46,11 +51,13 @@ class CityScene : public ::testing::Test {
     return hit.point.y;
   }
   static CityLayout* layout_;
+  static Runtime* runtime_;
   static Scene* scene_;
   static PhysicsWorld* world_;
   static CityBuildStats stats_;
 };
 CityLayout* CityScene::layout_ = nullptr;
+Runtime* CityScene::runtime_ = nullptr;
 Scene* CityScene::scene_ = nullptr;
 PhysicsWorld* CityScene::world_ = nullptr;
 CityBuildStats CityScene::stats_;

@@ -3,21 +3,26 @@
 
 #include <algorithm>
 
-#include "content/TrackTestScene.h"
+#include "demos/TrackTestScene.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "demos/DemoScenes.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scenes/Runtime.h"
 
 namespace zn::content {
 namespace {
 
 TEST(TrackScene, ScriptedCarDrivesLapsThroughEveryCheckpointOnTheRoad) {
-  Scene scene("track", 1);
-  PhysicsWorld physics(scene);
-  BuildTrackTestScene(scene);
-  FrameLoop loop(1.0 / 60.0);
-  loop.SetScene(&scene);
+  // --scene track without the window: the demo as the program loads it, physics only.
+  RuntimeDef def;
+  def.renderer = def.animation = def.ui = def.sounds = false;
+  def.audio = RuntimeDef::Audio::None;
+  Runtime rt(def, demos::DemoScenes());
+  ASSERT_TRUE(rt.LoadScene("track"));
+  Scene& scene = rt.scene();
+  FrameLoop& loop = rt.loop();
   GameObject* car = scene.Find("TrackCar");
   ASSERT_NE(car, nullptr);
   auto* timer = car->GetComponent<LapTimer>();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "content/LoopTestScene.h"
+#include "demos/LoopTestScene.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 

@@ -22,6 +22,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Camera.h"
+#include "engine/scenes/Runtime.h"
 
 namespace Zarnet::testing {
 
@@ -33,12 +34,30 @@ inline std::string TempPrefsPath() {
   return (dir / "prefs.sqlite").string();
 }
 
+/// The runtime a stage runs on: headless, 50 frames a second (one physics step per frame),
+/// seed 5, physics and bare input, a store on a fresh temp file, no renderer or sound.
+inline std::unique_ptr<zn::Runtime> MakeStageRuntime() {
+  zn::RuntimeDef def;
+  def.frameSeconds = 1.0 / 50.0;
+  def.seed = 5;
+  def.useStore = true;
+  def.prefsPath = TempPrefsPath();
+  def.audio = zn::RuntimeDef::Audio::None;
+  def.renderer = false;
+  def.animation = false;
+  def.ui = false;
+  auto rt = std::make_unique<zn::Runtime>(def);
+  rt->LoadScene("stage", {});
+  return rt;
+}
+
 struct GameStage {
-  zn::Scene scene{"stage", 5};
-  zn::FrameLoop loop{1.0 / 50.0};  // one physics step per frame
-  std::unique_ptr<zn::PrefsStore> prefs;
-  std::unique_ptr<zn::PhysicsWorld> physics;
-  zn::InputSystem input;
+  std::unique_ptr<zn::Runtime> runtime;  // owns everything below; built first, gone last
+  zn::Scene& scene;
+  zn::FrameLoop& loop;
+  zn::PrefsStore* prefs = nullptr;
+  zn::PhysicsWorld* physics = nullptr;
+  zn::InputSystem& input;
   GameManager* gm = nullptr;
   PlayerManager* pm = nullptr;
   StatesManager* player = nullptr;
@@ -47,13 +66,11 @@ struct GameStage {
   zn::GameObject* spawn = nullptr;
 
   /// Builds everything; `beforeStart` may write the store before the player starts up.
-  explicit GameStage(const std::function<void(zn::PrefsStore&)>& beforeStart = {}) {
-    prefs = std::make_unique<zn::PrefsStore>(TempPrefsPath());
+  explicit GameStage(const std::function<void(zn::PrefsStore&)>& beforeStart = {})
+      : runtime(MakeStageRuntime()), scene(runtime->scene()), loop(runtime->loop()), input(runtime->input()) {
+    prefs = runtime->store();
+    physics = runtime->physics();
     if (beforeStart) beforeStart(*prefs);
-    scene.SetService<zn::PrefsStore>(prefs.get());
-    physics = std::make_unique<zn::PhysicsWorld>(scene);
-    input.Attach(scene);
-    loop.SetScene(&scene);
 
     scene.BeginBatch();
     zn::GameObject* ground = scene.CreateObject("ground");
@@ -98,7 +115,6 @@ struct GameStage {
     cam->isLeftPivot = ih->p_references->isLeftPivot;
     scene.EndBatch();
   }
-  ~GameStage() { input.Detach(scene); }
 
   void Frames(int n) {
     for (int i = 0; i < n; ++i) loop.RunFrame();

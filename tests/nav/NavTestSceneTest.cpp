@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "content/NavTestScene.h"
+#include "demos/NavTestScene.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavAgent.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "content/UiTestScene.h"
+#include "demos/UiTestScene.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/core/FrameLoop.h"

@@ -147,10 +147,8 @@ TEST_F(BodyTest, FrozenRotationAndAngularDragKeepACharacterUpright) {
 
 TEST_F(BodyTest, SameInputsGiveTheSameWorld) {
   auto run = [](uint64_t& hash) {
-    Scene s;
-    PhysicsWorld w(s);
-    FrameLoop loop(0.02);
-    loop.SetScene(&s);
+    auto rt = testing::MakePhysicsRuntime();
+    Scene& s = rt->scene();
     GameObject* g = s.CreateObject("Ground");
     g->transform().SetPosition(Vec3(0.0f, -0.5f, 0.0f));
     g->AddComponent<BoxCollider>(Vec3(100.0f, 1.0f, 100.0f));
@@ -163,7 +161,7 @@ TEST_F(BodyTest, SameInputsGiveTheSameWorld) {
       b->AddComponent<BoxCollider>(Vec3(0.6f));
       b->AddComponent<Rigidbody>();
     }
-    for (int i = 0; i < 200; ++i) loop.RunFrame();
+    for (int i = 0; i < 200; ++i) rt->RunFrame();
     hash = s.StateHash();
   };
   uint64_t a = 0, b = 0;

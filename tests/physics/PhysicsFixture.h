@@ -7,17 +7,27 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
+#include "engine/scenes/Runtime.h"
 
 namespace zn::testing {
+
+/// A runtime with only a physics world (no renderer, animation, UI or sound), seed 1, on the
+/// virtual clock: one frame = one 0.02 s physics step.
+inline std::unique_ptr<Runtime> MakePhysicsRuntime() {
+  RuntimeDef def;
+  def.frameSeconds = 0.02;
+  def.renderer = def.animation = def.ui = def.sounds = false;
+  def.audio = RuntimeDef::Audio::None;
+  auto rt = std::make_unique<Runtime>(def);
+  rt->LoadScene("scene", {});
+  return rt;
+}
 
 /// A scene with a physics world on the virtual clock: one frame = one 0.02 s physics step.
 class PhysicsTest : public ::testing::Test {
  protected:
-  PhysicsTest() {
-    world = std::make_unique<PhysicsWorld>(scene);
-    loop.SetScene(&scene);
-  }
-  ~PhysicsTest() override { world.reset(); }
+  PhysicsTest()
+      : runtime(MakePhysicsRuntime()), scene(runtime->scene()), world(runtime->physics()), loop(runtime->loop()) {}
 
   void Steps(int n) {
     for (int i = 0; i < n; ++i) loop.RunFrame();
@@ -47,9 +57,10 @@ class PhysicsTest : public ::testing::Test {
     return b;
   }
 
-  Scene scene;
-  std::unique_ptr<PhysicsWorld> world;
-  FrameLoop loop{0.02};
+  std::unique_ptr<Runtime> runtime;  // owns the scene and its physics world
+  Scene& scene;
+  PhysicsWorld* world;
+  FrameLoop& loop;
 };
 
 }  // namespace zn::testing

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/physics/testing/TestVehicles.h"
+#include "demos/TestVehicles.h"
 #include "tests/physics/PhysicsFixture.h"
 
 namespace zn::testing {

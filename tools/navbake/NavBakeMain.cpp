@@ -1,7 +1,7 @@
 // zn_nav_bake: bakes the navigation mesh of the city a run of the game plays in, exactly as
 // the city scene would build it at load, so that the game can load it instead.
 //   zn_nav_bake --out FILE [--seed N] [--threads N]
-// --seed is the game's run seed (its default when left out). Exit 0 once FILE is written,
+// --seed is the game's run seed (the default city's when left out). Exit 0 once FILE is written,
 // 2 for a bad command line, 1 when the build or the write failed.
 #include <algorithm>
 #include <charconv>
@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/CommandLine.h"
+#include "content/CitySeed.h"
 #include "content/city/CityNav.h"
 #include "content/city/CityScene.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMesh.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/scenes/Runtime.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ int Usage(const std::string& error) {
 
 int main(int argc, char** argv) {
   using namespace zn;
-  uint64_t seed = app::Options{}.seed;
+  uint64_t seed = content::kDefaultCitySeed;
   // The content build runs beside compilers: a few workers are enough.
   uint64_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   std::string out;
@@ -53,9 +53,14 @@ int main(int argc, char** argv) {
   if (out.empty()) return Usage("--out is required");
 
   const auto start = std::chrono::steady_clock::now();
-  Scene scene("city", seed);
-  PhysicsWorld physics(scene);
-  content::BuildCity(scene, content::GenerateSceneCity(scene));
+  // The city as the game loads it: the scene and its physics, nothing drawn or heard.
+  RuntimeDef def;
+  def.seed = seed;
+  def.renderer = def.animation = def.ui = def.sounds = false;
+  def.audio = RuntimeDef::Audio::None;
+  Runtime runtime(def);
+  runtime.LoadScene("city", [](Scene& s) { content::BuildCity(s, content::GenerateSceneCity(s)); });
+  Scene& scene = runtime.scene();
   const content::CityLayout* city = scene.Service<content::CityLayout>();
   if (!city) return 1;
   NavMesh mesh;

@@ -46,6 +46,20 @@ Renderer::Gpu::~Gpu() {
   if (shadowFbo_) DeleteFramebuffers(1, &shadowFbo_);
 }
 
+uint64_t Renderer::Gpu::Bytes() const {
+  uint64_t b = 0;
+  for (const auto& [id, m] : meshes_) b += m.bytes;
+  for (const auto& [img, t] : textures_) b += static_cast<uint64_t>(t.w) * static_cast<uint64_t>(t.h) * 4;
+  auto target = [](const Target& t) { return static_cast<uint64_t>(t.w) * static_cast<uint64_t>(t.h) * 8; };  // RGBA8 + D24S8
+  for (const auto& [rt, t] : textureTargets_) b += target(t);
+  b += target(main_);
+  b += static_cast<uint64_t>(shadowRes_) * static_cast<uint64_t>(shadowRes_) * 4;
+  // Streamed buffers hold at most what their staging arrays ever held.
+  b += instances_.capacity() * sizeof(Instance) + spriteVerts_.capacity() * sizeof(SpriteVertex) +
+       overlayVerts_.capacity() * sizeof(OverlayVertex);
+  return b;
+}
+
 Renderer::GpuResult Renderer::Gpu::Init(GlProcLoader loader, bool gles, std::string& error) {
   std::string missing;
   if (!Load(loader, missing)) {
@@ -199,6 +213,7 @@ Renderer::Gpu::GpuMesh* Renderer::Gpu::GetMesh(const MeshHandle& mesh) {
   BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
              mesh->indices.data(), GL_STATIC_DRAW);
   g.count = static_cast<GLsizei>(mesh->indices.size());
+  g.bytes = mesh->vertices.size() * sizeof(Mesh::Vertex) + mesh->indices.size() * sizeof(uint32_t);
   g.version = mesh->version;
   g.owner = mesh;
   return &g;

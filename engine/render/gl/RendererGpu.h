@@ -33,6 +33,9 @@ struct Renderer::Gpu {
 
   int drawCalls = 0;
   int64_t triangles = 0;
+  /// Bytes of the buffers, textures and render targets this renderer created on the GPU
+  /// (streamed buffers counted at the size of their largest upload).
+  uint64_t Bytes() const;
 
  private:
   struct Target {
@@ -42,6 +45,7 @@ struct Renderer::Gpu {
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    size_t bytes = 0;  // vertex + index buffer
     uint32_t version = 0;
     std::weak_ptr<Mesh> owner;
   };

@@ -21,6 +21,10 @@ void Renderer::Gpu::PrepareLitView(const RenderLists& L, const CameraView& v, co
   lv.fogColor = s.fogColor;
   lv.ambient = s.ambientColor;
   FogTerms(s, lv.fogLinear, lv.fogExp);
+  if (v.camera && !v.camera->fog) {
+    lv.fogLinear = Vec2(0.0f, 1.0f);
+    lv.fogExp = Vec2(0.0f);
+  }
   ++litViewStamp_;
   currentLit_ = nullptr;
   ActiveTexture(GL_TEXTURE1);

@@ -1,4 +1,4 @@
-#include "app/LoadingScreen.h"
+#include "engine/scenes/LoadingScreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 
-namespace zn::app {
+namespace zn {
 
 LoadingScreen::LoadingScreen(Platform& platform, Renderer& renderer)
     : platform_(platform), renderer_(renderer) {
@@ -36,4 +36,4 @@ void LoadingScreen::Report(const char* what, float fraction) {
   platform_.Present();
 }
 
-}  // namespace zn::app
+}  // namespace zn

@@ -1,4 +1,4 @@
-#include "content/NavTestScene.h"
+#include "demos/NavTestScene.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "content/LoopTestScene.h"
+#include "demos/LoopTestScene.h"
 
 #include <cmath>
 #include <string>

@@ -1,4 +1,4 @@
-#include "content/RenderTestScene.h"
+#include "demos/RenderTestScene.h"
 
 #include <cmath>
 #include <string>

@@ -9,7 +9,7 @@ class Platform;
 class Renderer;
 }  // namespace zn
 
-namespace zn::app {
+namespace zn {
 
 /// Shows long work during a scene build: a log line at each quarter and, in a window, a
 /// loading bar redrawn at most every 50 ms (the window's events are read at the same time, so
@@ -29,4 +29,4 @@ class LoadingScreen {
   std::chrono::steady_clock::time_point lastDrawn_{};
 };
 
-}  // namespace zn::app
+}  // namespace zn

@@ -1,4 +1,4 @@
-#include "content/AnimTestScene.h"
+#include "demos/AnimTestScene.h"
 
 #include <cmath>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "engine/physics/testing/TestVehicles.h"
+#include "demos/TestVehicles.h"
 
 #include <algorithm>
 #include <cmath>

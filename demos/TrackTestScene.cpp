@@ -1,4 +1,4 @@
-#include "content/TrackTestScene.h"
+#include "demos/TrackTestScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
-#include "engine/physics/testing/TestVehicles.h"
+#include "demos/TestVehicles.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshGen.h"

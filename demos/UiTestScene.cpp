@@ -1,4 +1,4 @@
-#include "content/UiTestScene.h"
+#include "demos/UiTestScene.h"
 
 #include "content/UiBuild.h"
 

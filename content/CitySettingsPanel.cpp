@@ -1,0 +1,158 @@
+#include "content/CitySettingsPanel.h"
+
+#include <cstdio>
+#include <string>
+
+#include "character/CameraHandler.h"
+#include "content/UiBuild.h"
+#include "core/GameManager.h"
+#include "core/Layers.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/PanelGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiImage.h"
+#include "hud/GameMenu.h"
+#include "settings/Settings.h"
+
+namespace zn::content {
+namespace {
+
+using namespace Zarnet;
+using ui::ImageOn;
+using ui::Rect;
+using ui::Text;
+
+const Vec4 kPanel{0.08f, 0.09f, 0.11f, 0.92f};
+const Vec4 kTrack{1, 1, 1, 0.18f};
+const Vec4 kFill{0.95f, 0.75f, 0.25f, 1.0f};
+const Vec4 kButton{0.22f, 0.24f, 0.3f, 1.0f};
+
+// Prints a slider's value beside it whenever it changes, however it was set.
+class SliderValueLabel : public Component {
+ public:
+  Weak<Slider> slider;
+  Weak<Label> label;
+  const char* format = "%.0f";
+  void OnFrame() override {
+    Slider* s = slider.get();
+    Label* l = label.get();
+    if (!s || !l || s->value() == shown_) return;
+    shown_ = s->value();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, format, static_cast<double>(shown_));
+    l->SetText(buf);
+  }
+
+ private:
+  float shown_ = -1e30f;
+};
+
+constexpr float kRowHeight = 84.0f;
+constexpr float kRowTop = 150.0f;
+
+// A labelled slider on row `row`; `format` prints its value next to it.
+Slider* SliderRow(Scene& s, Transform* window, int row, const char* caption, float lo, float hi,
+                  const char* format) {
+  const float y = kRowTop + kRowHeight * static_cast<float>(row);
+  RectTransform* name = Rect(s, caption, window, {0, 0}, {330, 60}, {50, y});
+  Text(s, &name->transform(), caption, 34, Label::Align::Left);
+  RectTransform* track = Rect(s, "Slider", window, {0, 0}, {520, 60}, {400, y});
+  ImageOn(track, Vec4(1, 1, 1, 0.0f));  // the whole row height takes presses
+  RectTransform* bar = Rect(s, "Track", &track->transform(), {0, 0.5f}, {520, 14}, {0, 0});
+  ImageOn(bar, kTrack, nullptr, false);
+  RectTransform* fill = Rect(s, "Fill", &bar->transform(), {0, 0}, {0, 0}, {0, 0});
+  fill->SetStretch();
+  ImageOn(fill, kFill, nullptr, false);
+  RectTransform* handle = Rect(s, "Handle", &track->transform(), {0, 0.5f}, {28, 52}, {0, 0});
+  handle->pivot = {0.5f, 0.5f};
+  ImageOn(handle, Vec4(1, 1, 1, 0.95f), nullptr, false);
+  auto* slider = track->gameObject().AddComponent<Slider>();
+  slider->minValue = lo;
+  slider->maxValue = hi;
+  slider->fillRect = fill;
+  slider->handleRect = handle;
+  RectTransform* valueRect = Rect(s, "Value", window, {0, 0}, {170, 60}, {950, y});
+  Label* value = Text(s, &valueRect->transform(), "", 32, Label::Align::Left);
+  auto* shown = valueRect->gameObject().AddComponent<SliderValueLabel>();
+  shown->slider = slider;
+  shown->label = value;
+  shown->format = format;
+  return slider;
+}
+
+Button* WindowButton(Scene& s, Transform* window, const char* caption, Vec2 anchor, Vec2 pos) {
+  RectTransform* rt = Rect(s, caption, window, anchor, {260, 80}, pos);
+  ImageOn(rt, kButton);
+  Text(s, &rt->transform(), caption, 36);
+  return rt->gameObject().AddComponent<Button>();
+}
+
+}  // namespace
+
+void BuildCitySettings(GameObject& managers, Transform& canvas) {
+  Scene& s = managers.scene();
+  auto* settings = managers.AddComponent<Settings>();
+  if (auto* menu = managers.GetComponent<GameMenu>()) menu->settings = settings;
+  if (auto* gm = managers.GetComponent<GameManager>()) {
+    settings->gm = gm;
+    settings->camHandler = gm->playerCamera;
+  }
+  settings->city = s.Find("City");
+  if (GameObject* camObj = s.Find("Main Camera")) settings->cam = camObj->GetComponent<Camera>();
+  // The layers a far view shows; the sky backdrop ("Back") keeps its own distance.
+  settings->cullLayers = {{kDefaultLayer, "Default"}, {kNpcLayer, "Characters"}, {kPickupLayer, "Pickups"},
+                          {kEffectLayer, "Effects"}};
+
+  // The window: centred, above the HUD, hidden until opened.
+  RectTransform* panel = Rect(s, "SettingsWindow", &canvas, {0.5f, 0.5f}, {1180, 900}, {0, 0});
+  panel->pivot = {0.5f, 0.5f};
+  ImageOn(panel, kPanel);
+  panel->gameObject().AddComponent<PanelGroup>();
+  Transform* w = &panel->transform();
+  RectTransform* title = Rect(s, "Title", w, {0.5f, 0}, {600, 80}, {0, 40});
+  title->pivot = {0.5f, 0};
+  Text(s, &title->transform(), "Settings", 48);
+
+  RectTransform* graphName = Rect(s, "Graphics", w, {0, 0}, {330, 60}, {50, kRowTop});
+  Text(s, &graphName->transform(), "Graphics", 34, Label::Align::Left);
+  RectTransform* graphRect = Rect(s, "GraphDropdown", w, {0, 0}, {400, 64}, {400, kRowTop - 2});
+  ImageOn(graphRect, kButton);
+  auto* graph = graphRect->gameObject().AddComponent<Dropdown>();
+  graph->options = {"Low", "Medium", "High", "Ultra"};
+  graph->caption = Text(s, &graphRect->transform(), "Medium", 34);
+  settings->graph = graph;
+
+  settings->humTraf = SliderRow(s, w, 1, "People", 0, 60, "%.0f");
+  Slider* vehicles = SliderRow(s, w, 2, "Traffic", 0, 40, "%.0f");
+  Slider* distance = SliderRow(s, w, 3, "View distance", 60, 600, "%.0f m");
+  settings->SFX = SliderRow(s, w, 4, "Effects volume", -80, 0, "%.0f dB");
+  settings->music = SliderRow(s, w, 5, "Music volume", -80, 0, "%.0f dB");
+  settings->sens = SliderRow(s, w, 6, "Look speed", 0.002f, 0.05f, "%.3f");
+  settings->humTraf.get()->wholeNumbers = true;
+  vehicles->wholeNumbers = true;
+  distance->wholeNumbers = true;
+  // Traffic and view distance are not read back from the store: the window shows what runs.
+  if (GameManager* gm = settings->gm.get()) vehicles->SetValue(static_cast<float>(gm->maxVehicle), false);
+  if (Camera* c = settings->cam.get())
+    distance->SetValue(c->layerCullDistances[kDefaultLayer] > 0 ? c->layerCullDistances[kDefaultLayer] : c->farClip, false);
+  Weak<Settings> ref = settings;
+  // Graphics and people apply on Save; the rest at once, as they are moved.
+  vehicles->onValueChanged.Subscribe([ref](float v) { if (ref) ref->TrafficVehicle(v); });
+  distance->onValueChanged.Subscribe([ref](float v) { if (ref) ref->RenderDistance(v); });
+  settings->SFX.get()->onValueChanged.Subscribe([ref](float v) { if (ref) ref->SFXVolume(v); });
+  settings->music.get()->onValueChanged.Subscribe([ref](float v) { if (ref) ref->MusicVolume(v); });
+  settings->sens.get()->onValueChanged.Subscribe([ref](float v) { if (ref) ref->TouchSensitivity(v); });
+
+  WindowButton(s, w, "Save", {1, 1}, {-330, -40})->onClick.Subscribe([ref] { if (ref) ref->SaveChange(); });
+  WindowButton(s, w, "Cancel", {1, 1}, {-40, -40})->onClick.Subscribe([ref] { if (ref) ref->Cancel(); });
+  settings->settings = &panel->gameObject();
+  panel->gameObject().SetActive(false);
+}
+
+}  // namespace zn::content
