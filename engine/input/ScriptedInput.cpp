@@ -8,31 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Printable.h"
 #include "engine/input/VirtualInput.h"
 
 namespace zn {
-
-namespace {
-
-// A word of the script as an error message quotes it: printable ASCII kept, every other byte
-// as \xNN, so that a script of random bytes cannot drive the terminal it is reported on.
-std::string Escaped(std::string_view w) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (char ch : w) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 0x20 && c < 0x7f && c != '\\') {
-      out += ch;
-    } else {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 class ScriptParser {
  public:
@@ -63,7 +42,7 @@ class ScriptParser {
     if (cmd == "look") return Look(when);
     if (cmd == "wheel") return Wheel(when);
     if (cmd == "text") return Text(when);
-    return Fail("unknown command '" + Escaped(cmd) + "'");
+    return Fail("unknown command '" + Printable(cmd) + "'");
   }
 
  private:
@@ -73,14 +52,14 @@ class ScriptParser {
   }
   bool Count(size_t lo, size_t hi) {
     if (words_.size() < lo) return Fail("too few arguments for '" + words_[1] + "'");
-    if (words_.size() > hi) return Fail("unexpected '" + Escaped(words_[hi]) + "'");
+    if (words_.size() > hi) return Fail("unexpected '" + Printable(words_[hi]) + "'");
     return true;
   }
   bool Number(size_t i, float& v, const char* what) {
     const std::string& w = words_[i];
     char* end = nullptr;
     v = std::strtof(w.c_str(), &end);
-    if (w.empty() || *end != '\0' || !std::isfinite(v)) return Fail(std::string("bad ") + what + " '" + Escaped(w) + "'");
+    if (w.empty() || *end != '\0' || !std::isfinite(v)) return Fail(std::string("bad ") + what + " '" + Printable(w) + "'");
     return true;
   }
   // A frame count, or seconds with an 's' suffix.
@@ -94,9 +73,9 @@ class ScriptParser {
     double v = std::strtod(w.c_str(), &end);
     bool integral = seconds || w.find_first_not_of("0123456789") == std::string::npos;
     if (w.empty() || *end != '\0' || !std::isfinite(v) || v < 0 || !integral)
-      return Fail(std::string("bad ") + what + " '" + Escaped(words_[i]) + "'");
+      return Fail(std::string("bad ") + what + " '" + Printable(words_[i]) + "'");
     const double f = seconds ? v * ScriptedInput::kFramesPerSecond : v;
-    if (f > static_cast<double>(max)) return Fail(std::string(what) + " '" + Escaped(words_[i]) + "' is " + limit);
+    if (f > static_cast<double>(max)) return Fail(std::string(what) + " '" + Printable(words_[i]) + "' is " + limit);
     frames = static_cast<int64_t>(seconds ? std::llround(f) : f);
     return true;
   }
@@ -165,7 +144,7 @@ class ScriptParser {
   bool KeyLine(int64_t when) {
     if (!Count(3, 4)) return false;
     int32_t key = KeyCode(words_[2]);
-    if (!key) return Fail("unknown key '" + Escaped(words_[2]) + "'");
+    if (!key) return Fail("unknown key '" + Printable(words_[2]) + "'");
     int64_t dur = 0;
     if (!Duration(3, dur, 1)) return false;
     InputEvent e;
@@ -187,10 +166,10 @@ class ScriptParser {
       if (b == "left") button = 0;
       else if (b == "right") button = 1;
       else if (b == "middle") button = 2;
-      else return Fail("unknown mouse button '" + Escaped(b) + "'");
+      else return Fail("unknown mouse button '" + Printable(b) + "'");
       next = 5;
     } else if (words_.size() > 5) {
-      return Fail("unexpected '" + Escaped(words_[5]) + "'");
+      return Fail("unexpected '" + Printable(words_[5]) + "'");
     }
     int64_t dur = 0;
     if (!Duration(next, dur, 1)) return false;
@@ -283,7 +262,7 @@ std::optional<ScriptedInput> ScriptedInput::Parse(std::string_view text, std::st
     std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
     ++number;
     if (!p.Line(line, number)) {
-      error = Escaped(source) + ":" + error;
+      error = Printable(source) + ":" + error;
       return std::nullopt;
     }
     if (nl == std::string_view::npos) break;
