@@ -16,6 +16,11 @@ set(ZN_GAME_SOURCES
   hud/VehicleHPGUI.cpp
   hud/Deactivating.cpp
   hud/PinchOfZoom.cpp
+  hud/HelpPanel.cpp
+  hud/StopPanelDis.cpp
+  hud/ButtonScale.cpp
+  hud/HeightFromWidth.cpp
+  hud/CurrentButton.cpp
 )
 add_library(zn_game STATIC ${ZN_GAME_SOURCES})
 zn_warnings(zn_game)

@@ -9,6 +9,7 @@
 #include "content/CityHud.h"
 #include "content/CityMinimap.h"
 #include "content/CityPanels.h"
+#include "content/CityHelpCard.h"
 #include "content/CityPauseMenu.h"
 #include "content/CitySettingsPanel.h"
 #include "content/city/CityGenerator.h"
@@ -148,6 +149,13 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
     BuildCityPanels(canvas->transform(), *gm);
     BuildCityPauseMenu(*managers, canvas->transform(), bigMap);
     BuildCitySettings(*managers, canvas->transform());
+    BuildCityHelpCard(canvas->transform(), *gm, options.desktop);
+    // The controls are shown once per installation; the bot needs no help.
+    auto* prefs = scene.Service<PrefsStore>();
+    if (!options.bot && prefs && !prefs->HasKey("HelpSeen")) {
+      gm->StartHelpPanel();
+      prefs->SetInt("HelpSeen", 1);
+    }
   }
 
   if (options.bot) {

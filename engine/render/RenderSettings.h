@@ -9,6 +9,7 @@ struct QualityLevel {
   float shadowDistance;     // metres from the camera that get shadows
   float effectsDensity;     // fraction of particles emitted (0–1)
   float renderDistanceScale;  // multiplies camera far and per-layer distances
+  int lampCount;             // point and spot lamps lighting a view, nearest first (≤ 8)
 };
 
 /// The fixed table of quality levels 0–3.

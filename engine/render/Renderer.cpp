@@ -185,7 +185,9 @@ void Renderer::ComputeVisibility() {
     CameraView& v = L.views[L.viewCount++];
     v.camera = cam;
     v.enabled = cam->enabled();
-    cam->renderOnce_ = false;
+    // A frame that is not drawn (a headless screenshot run draws only its last frame) keeps a
+    // one-off picture pending, or a render texture would hold nothing when the frame is drawn.
+    if (drawing || !gpu_) cam->renderOnce_ = false;
     v.target = cam->targetTexture;
     v.width = v.target ? v.target->width() : width_;
     v.height = v.target ? v.target->height() : height_;
@@ -229,10 +231,12 @@ void Renderer::Render(Scene& scene) {
   prepareMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - prepareStart).count();
   drawCalls_ = 0;
   triangles_ = 0;
+  shadowCasters_ = 0;
   if (!gpu_ || !drawing) return;
   gpu_->DrawFrame(scene, *lists_, settings_, width_, height_, batching, presentToWindow_);
   drawCalls_ = gpu_->drawCalls;
   triangles_ = gpu_->triangles;
+  shadowCasters_ = gpu_->shadowCasters;
 }
 
 }  // namespace zn

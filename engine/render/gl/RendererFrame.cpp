@@ -21,6 +21,7 @@ using namespace gl;
 void Renderer::Gpu::DrawFrame(Scene& scene, RenderLists& L, const RenderSettings& s, int width,
                               int height, bool batching, bool present) {
   drawCalls = 0;
+  shadowCasters = 0;
   triangles = 0;
   batching_ = batching;
   unflushed_ = 0;

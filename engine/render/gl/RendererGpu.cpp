@@ -318,6 +318,7 @@ void Renderer::Gpu::ShadowPass(const RenderLists& L, const CameraView& mainView,
     if (a.twoSided != b.twoSided) return a.twoSided < b.twoSided;
     return a.meshId != b.meshId ? a.meshId < b.meshId : a.index < b.index;
   });
+  shadowCasters = static_cast<int>(items_.size());
   GroupItems(batching_);
   instances_.clear();
   for (const DrawItem& it : items_) instances_.push_back({L.meshMatrices[it.index], Vec4(1.0f)});

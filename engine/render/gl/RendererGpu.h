@@ -33,6 +33,7 @@ struct Renderer::Gpu {
 
   int drawCalls = 0;
   int64_t triangles = 0;
+  int shadowCasters = 0;  // meshes drawn into the shadow map this frame
   /// Bytes of the buffers, textures and render targets this renderer created on the GPU
   /// (streamed buffers counted at the size of their largest upload).
   uint64_t Bytes() const;

@@ -34,20 +34,21 @@ void Renderer::Gpu::PrepareLitView(const RenderLists& L, const CameraView& v, co
   // The lamps nearest the camera.
   const Light* lamps[shaders::kMaxLamps];
   float dist[shaders::kMaxLamps];
+  const int cap = std::clamp(GetQualityLevel(s.qualityLevel).lampCount, 0, shaders::kMaxLamps);
   int n = 0;
   for (const Light* l : L.lights) {
     if (l->type == Light::Type::Directional || l->intensity <= 0.0f) continue;
     if (!(l->cullingMask & v.camera->cullingMask)) continue;
     float d = glm::length(l->transform().position() - v.position) - l->range;
-    int at = n < shaders::kMaxLamps ? n++ : shaders::kMaxLamps;
+    int at = n < cap ? n++ : cap;
     while (at > 0 && dist[at - 1] > d) {
-      if (at < shaders::kMaxLamps) {
+      if (at < cap) {
         lamps[at] = lamps[at - 1];
         dist[at] = dist[at - 1];
       }
       --at;
     }
-    if (at < shaders::kMaxLamps) {
+    if (at < cap) {
       lamps[at] = l;
       dist[at] = d;
     }
