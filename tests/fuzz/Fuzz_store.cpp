@@ -1,5 +1,6 @@
 // Any bytes as the preferences file: opened, read, written to and closed, as a run does. Each
-// input gets a clean folder of its own (a bad file is moved aside inside it).
+// input gets a clean folder of its own (a bad file is moved aside inside it), in memory
+// (/dev/shm) where the system has it: millions of stores are made, and every one syncs.
 #include <unistd.h>
 
 #include <cstddef>
@@ -16,7 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace fs = std::filesystem;
   static const bool quiet = (SetLogSink([](LogLevel, std::string_view) {}), true);
   (void)quiet;
-  static const fs::path dir = fs::temp_directory_path() / ("zn_fuzz_store_" + std::to_string(::getpid()));
+  static const fs::path dir = [] {
+    std::error_code ec;
+    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    return base / ("zn_fuzz_store_" + std::to_string(::getpid()));
+  }();
   std::error_code ec;
   fs::remove_all(dir, ec);
   fs::create_directories(dir);
