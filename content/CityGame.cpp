@@ -11,7 +11,9 @@
 #include "content/CityPanels.h"
 #include "content/CityHelpCard.h"
 #include "content/CityPauseMenu.h"
+#include "content/CityPickups.h"
 #include "content/CitySettingsPanel.h"
+#include "content/ProgressHud.h"
 #include "content/city/CityGenerator.h"
 #include "content/city/CityScene.h"
 #include "core/Bot.h"
@@ -19,12 +21,15 @@
 #include "core/Layers.h"
 #include "core/ObjectPooler.h"
 #include "core/PlayerManager.h"
+#include "weapons/Armoury.h"
+#include "weapons/DataDir.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidModel.h"
 #include "engine/anim/RagdollRig.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundBank.h"
+#include "engine/core/InterpolatedTransform.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -50,7 +55,7 @@ void RegisterPlayerTemplate(Scene& scene) {
     root.AddComponent<AudioSource>();
     root.AddComponent<BloodScreen>();
     auto* sm = root.AddComponent<StatesManager>();
-    sm->startWeaponID = 1;
+    sm->startWeaponID = 0;  // bare hands until the player manager puts the pistol in hand
     if (auto* bank = s.Service<SoundBank>()) {
       sm->footstepAudio = bank->Variants("footstep_");
       sm->hitAudio = bank->Variants("voice_hurt_");
@@ -66,6 +71,7 @@ void RegisterPlayerTemplate(Scene& scene) {
     blob->mode = SpriteRenderer::Mode::Ground;
     blob->color = Vec4(0, 0, 0, 0.45f);
     blob->size = Vec2(0.9f, 0.9f);
+    blob->blobShadow = true;
     root.SetLayerRecursive(kPlayerLayer);
     // After the layers: the rag-doll parts keep a layer of their own.
     body.model->AddComponent<RagdollRig>()->Build(HumanoidProportions::For(CharacterKind::Player), kPlayerRagdollLayer);
@@ -85,7 +91,9 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   Quat facing = spawn ? spawn->transform().rotation() : kIdentity;
   GameObject* playerObj = scene.Instantiate("Player", at + Vec3(0, 0.05f, 0), facing);
   auto* player = playerObj->GetComponent<StatesManager>();
-  auto resources = std::make_shared<ResourcesManager>();
+  WeaponTable weaponTable = LoadWeaponTable(DataDir());
+  if (!weaponTable.ok()) LogError(weaponTable.error);
+  auto resources = MakeArmoury(weaponTable, scene.Service<SoundBank>());
   player->r_manager = resources;
 
   // The camera rig: yaw root → pivot (shoulder, height, tilt) → distance → pull-in → camera.
@@ -95,6 +103,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   GameObject* pivot = scene.CreateObject("Pivot", &rig->transform());
   GameObject* camTrans = scene.CreateObject("CamTrans", &pivot->transform());
   camTrans->transform().SetLocalPosition(Vec3(0, 0, cam->values.normalZ));
+  camTrans->AddComponent<InterpolatedTransform>();  // the rig moves in physics steps: drawn between them
   GameObject* camObst = scene.CreateObject("CamObst", &camTrans->transform());
   // The city made a camera of its own: it becomes the game camera at the end of the rig.
   GameObject* camObj = scene.Find("Main Camera");
@@ -131,6 +140,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   BuildCityAudio(*managers);
   pm->player = player;
   pm->respPlayer = spawn;
+  pm->weapons = MakeInventory(*resources);
   GameObject* ihObj = scene.CreateObject("InputHandler");
   auto* ih = ihObj->AddComponent<InputHandler>();
   ih->states = player;
@@ -142,11 +152,15 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   cam->isCrouching = ih->p_references->isCrouching;
   cam->isScope = ih->p_references->isScope;
   cam->isLeftPivot = ih->p_references->isLeftPivot;
+  // The scope body (layer 11) shows on the rifle in the normal view and is hidden in the eyepiece.
+  cam->normalMask = 0xffffffffu;
+  cam->scopeMask = 0xffffffffu & ~(1u << kScopeLayer);
 
   BuildCityHud(scene, *gm, *pm, *cam);
   if (GameObject* canvas = scene.Find("Canvas")) {
     const Image* bigMap = BuildCityMinimap(scene, canvas->transform(), *playerObj, *rig);
     BuildCityPanels(canvas->transform(), *gm);
+    BuildProgressHud(scene, canvas->transform(), *pm);  // its black fade covers the HUD, not the menus
     BuildCityPauseMenu(*managers, canvas->transform(), bigMap);
     BuildCitySettings(*managers, canvas->transform());
     BuildCityHelpCard(canvas->transform(), *gm, options.desktop);
@@ -157,6 +171,8 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
       prefs->SetInt("HelpSeen", 1);
     }
   }
+  PlaceCityPickups(scene);
+  if (auto* bank = scene.Service<SoundBank>()) pm->clipMessage = bank->Get("message");
 
   if (options.bot) {
     auto* bot = scene.CreateObject("Bot")->AddComponent<Bot>();

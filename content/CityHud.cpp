@@ -74,18 +74,12 @@ class HudAssets : public Component {
   }
 };
 
-// Mirrors the player's values into the gauges each frame.
+// Mirrors the stamina into its bar each frame (the player manager's UITick fills the rings).
 class HudGauges : public Component {
  public:
-  Weak<StatesManager> player;
   Weak<PlayerManager> manager;
-  Weak<UiImage> health, armor, stamina;
+  Weak<UiImage> stamina;
   void OnLateFrame() override {
-    if (StatesManager* p = player.get()) {
-      // A quarter of the ring is the whole health, an eighth the whole armour.
-      if (UiImage* h = health.get()) h->fillAmount = p->maxHealth > 0 ? Clamp01(float(p->curHealth) / p->maxHealth) * 0.25f : 0;
-      if (UiImage* a = armor.get()) a->fillAmount = p->maxArmor > 0 ? Clamp01(float(p->curArmor) / p->maxArmor) * 0.125f : 0;
-    }
     if (PlayerManager* m = manager.get())
       if (UiImage* s = stamina.get()) s->fillAmount = m->sprintUI.maxValue > 0 ? Clamp01(m->sprintUI.value / m->sprintUI.maxValue) : 0;
   }
@@ -211,6 +205,10 @@ void BuildCityHud(Scene& scene, GameManager& gm, PlayerManager& pm, CameraHandle
   gm.HealthBar = &healthRect->gameObject();
   pm.moneyText = moneyText;
   pm.zombieText = killText;
+  pm.zombiePanel = &killRect->gameObject();
+  killRect->pivot = {1.0f, 0.5f};  // the tenth-kill pulse grows from its right edge
+  pm.healthBar = health;  // a quarter of the ring is the whole health, an eighth the whole armour
+  pm.armorBar = armor;
   pm.sprintUI.canvasSp = spGroup;
   cam.scopeImage = &scopeRect->gameObject();
   cam.crouchBut = crouchBut;
@@ -218,10 +216,7 @@ void BuildCityHud(Scene& scene, GameManager& gm, PlayerManager& pm, CameraHandle
   cam.crosshair = &crossRect->gameObject();
 
   auto* gauges = scene.CreateObject("HudGauges")->AddComponent<HudGauges>();
-  gauges->player = pm.player;
   gauges->manager = &pm;
-  gauges->health = health;
-  gauges->armor = armor;
   gauges->stamina = stamina;
 }
 

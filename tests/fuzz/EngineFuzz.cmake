@@ -1,6 +1,6 @@
-# The fuzz harnesses (tests/fuzz, a clang project of its own) are built beside the main tree
-# and each replays its checked-in corpus plus a short run of new inputs under ctest. New inputs
-# go to a scratch folder in the build tree, never into the corpus.
+# The engine's libFuzzer harnesses (libfuzzer/, a clang project of its own) are built beside
+# the main tree and each replays its checked-in corpus (corpus/<name>) plus a short run of new
+# inputs under ctest. New inputs go to a scratch folder in the build tree, never into the corpus.
 find_program(ZN_FUZZ_CXX clang++-14)
 find_program(ZN_FUZZ_CC clang-14)
 if(NOT ZN_FUZZ_CXX OR NOT ZN_FUZZ_CC)
@@ -9,9 +9,9 @@ if(NOT ZN_FUZZ_CXX OR NOT ZN_FUZZ_CC)
 endif()
 
 include(ExternalProject)
-set(ZN_FUZZ_BIN ${CMAKE_BINARY_DIR}/fuzz)
+set(ZN_FUZZ_BIN ${CMAKE_BINARY_DIR}/libfuzzer)
 ExternalProject_Add(zn_fuzz
-  SOURCE_DIR ${PROJECT_SOURCE_DIR}/tests/fuzz
+  SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/libfuzzer
   BINARY_DIR ${ZN_FUZZ_BIN}
   CMAKE_GENERATOR Ninja
   CMAKE_ARGS -DCMAKE_CXX_COMPILER=${ZN_FUZZ_CXX} -DCMAKE_C_COMPILER=${ZN_FUZZ_CC}
@@ -29,5 +29,5 @@ foreach(name bake script bool_array store)
   add_test(NAME Fuzz.${name}
            COMMAND sh -c "rm -rf \"$1\" && mkdir -p \"$1\" && exec \"$2\" -seed=1 -runs=$3 -print_final_stats=1 \"$1\" \"$4\""
                    fuzz ${scratch} ${ZN_FUZZ_BIN}/fuzz_${name} ${ZN_FUZZ_RUNS_${name}}
-                   ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name})
+                   ${CMAKE_CURRENT_LIST_DIR}/corpus/${name})
 endforeach()
