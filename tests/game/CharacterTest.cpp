@@ -84,20 +84,27 @@ TEST(Character, FallDamageOfRealDropsFollowsTheTable) {
   }
 }
 
+// Steady speeds (once the stick and the animator have settled), along the camera's forward:
+// walking 4 m/s, sprinting 6 m/s.
 TEST(Character, WalksTheWayTheStickPointsRelativeToTheView) {
   GameStage st;
   st.Frames(5);
-  zn::Vec3 start = st.player->transform().position();
+  auto speedOverOneSecond = [&] {
+    const zn::Vec3 from = st.player->transform().position();
+    st.Frames(50);
+    return st.player->transform().position() - from;
+  };
   st.Axis("Vertical", 1.0f);
-  st.Frames(100);  // 2 s
-  zn::Vec3 moved = st.player->transform().position() - start;
-  EXPECT_GT(moved.z, 6.0f) << "walking at 4 m/s along the camera's forward";
-  EXPECT_NEAR(moved.x, 0, 0.5f);
+  st.Frames(50);  // settling
+  const zn::Vec3 walk = speedOverOneSecond();
+  EXPECT_NEAR(walk.z, 4.0f, 0.1f) << "walking";
+  EXPECT_NEAR(walk.x, 0.0f, 0.05f);
   st.Hold("Run", true);
-  start = st.player->transform().position();
-  st.Frames(50);
+  st.Frames(25);
   EXPECT_TRUE(st.player->states.isRunning);
-  EXPECT_GT((st.player->transform().position() - start).z, 2.6f) << "sprinting at 6 m/s";
+  const zn::Vec3 run = speedOverOneSecond();
+  EXPECT_NEAR(run.z, 6.0f, 0.1f) << "sprinting";
+  EXPECT_NEAR(run.x, 0.0f, 0.05f);
 }
 
 TEST(Character, StaminaExhaustionBlocksSprintUntilFull) {
