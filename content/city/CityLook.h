@@ -27,11 +27,11 @@ Image MakeWaterImage();
 /// the day/night cycle's darkest (0.2) and below, linear between.
 float Daylight(float sunIntensity);
 
-/// Fraction of facade windows lit at a daylight 0–1: none by day, over half at night.
+/// Fraction of facade windows lit at a daylight 0–1: none by day, almost half at night.
 float LitWindows(float daylight);
 
-/// The sky and ground ambient and the haze of the city at a daylight 0–1 (the rest of
-/// `settings` is kept).
+/// The sky and ground ambient, the sky's colours and the haze of the city at a daylight 0–1
+/// (the rest of `settings`, the sky's exposure among it, is kept).
 void ApplyDaylight(float daylight, RenderSettings& settings);
 
 /// Owns the city's generated textures for the scene's lifetime; its materials, which the

@@ -61,8 +61,6 @@ void Look(Scene& scene, CityLook& look) {
     s.fog = RenderSettings::Fog::Linear;
     s.fogStart = 120.0f;
     s.fogEnd = 650.0f;
-    s.skyTopColor = Vec3(0.28f, 0.50f, 0.86f);
-    s.skyHorizonColor = Vec3(0.72f, 0.80f, 0.90f);
     s.groundColor = Vec3(0.40f, 0.40f, 0.38f);
   }
   look.sun = light;
