@@ -60,7 +60,7 @@ Image MakeFacadeImage() {
 }
 
 Image MakeWaterImage() {
-  constexpr int n = 64;
+  constexpr int n = 128;
   Image img;
   img.width = img.height = n;
   img.rgba.resize(static_cast<size_t>(n) * n * 4);
@@ -69,8 +69,10 @@ Image MakeWaterImage() {
     for (int x = 0; x < n; ++x) {
       // Whole waves per tile so the texture repeats without seams.
       const float fx = static_cast<float>(x) * k, fy = static_cast<float>(y) * k;
-      float w = 0.4f * std::sin(2.0f * fx + 3.0f * fy) + 0.25f * std::sin(5.0f * fx - 2.0f * fy + 1.3f) +
-                0.2f * std::sin(7.0f * fx + 9.0f * fy + 0.4f) + 0.15f * std::sin(fx - 11.0f * fy + 2.1f);
+      // Long swells, cross waves and fine ripples, so one tile holds no obvious repeat.
+      float w = 0.32f * std::sin(2.0f * fx + 3.0f * fy) + 0.22f * std::sin(5.0f * fx - 2.0f * fy + 1.3f) +
+                0.16f * std::sin(7.0f * fx + 9.0f * fy + 0.4f) + 0.12f * std::sin(fx - 11.0f * fy + 2.1f) +
+                0.10f * std::sin(13.0f * fx + 4.0f * fy + 0.9f) + 0.08f * std::sin(-9.0f * fx + 17.0f * fy + 2.7f);
       uint8_t* p = &img.rgba[(static_cast<size_t>(y) * n + x) * 4];
       // Crests pale and a touch green, troughs deeper blue.
       p[0] = Byte(0.80f + 0.22f * w);
@@ -111,7 +113,7 @@ CityLook::CityLook() {
   water = MakeMaterial(Vec4(1.0f, 1.0f, 1.0f, 0.84f), true);
   water->texture = &waterImage;
   water->repeatTexture = true;
-  water->uvScroll = Vec2(0.035f, 0.012f);  // downstream, a little across
+  water->uvScroll = Vec2(0.02f, 0.006f);  // about half a metre a second downstream, a little across
 }
 
 }  // namespace zn::content

@@ -20,7 +20,8 @@ inline constexpr int kFacadeCellPixels = 32;
 /// White wall (tinted by the building colour) with one window pane per bay and floor. Panes
 /// have alpha < 0.5, 2·alpha being each pane's place in the order windows light up at night.
 Image MakeFacadeImage();
-/// Near-white ripples around 1 for a drifting water surface (opaque alpha), repeating.
+/// Near-white ripples around 1 for a drifting water surface (opaque alpha), repeating; the
+/// river spans one copy over 24 m.
 Image MakeWaterImage();
 
 /// How much of the day's light the city gets at a sun intensity: 1 from full sun (1) up, 0 at
