@@ -31,9 +31,9 @@ float Daylight(float sunIntensity);
 /// Fraction of facade windows lit at a daylight 0–1: none by day, almost half at night.
 float LitWindows(float daylight);
 
-/// The sky and ground ambient, the sky's colours and the haze of the city at a daylight 0–1
-/// (the rest of `settings`, the sky's exposure among it, is kept).
-void ApplyDaylight(float daylight, RenderSettings& settings);
+/// The sky and ground ambient, the sky's colours and (with `haze`) the fog colour of the city
+/// at a daylight 0–1; the rest of `settings`, the sky's exposure among it, is kept.
+void ApplyDaylight(float daylight, RenderSettings& settings, bool haze = true);
 
 /// Owns the city's generated textures for the scene's lifetime; its materials, which the
 /// city's tiles use, point into it. Each frame it follows the sun's intensity, however the
@@ -51,6 +51,7 @@ class CityLook : public Component {
 
  private:
   float applied_ = -1.0f;
+  RenderSettings::Fog appliedFog_ = RenderSettings::Fog::None;
 };
 
 }  // namespace zn::content

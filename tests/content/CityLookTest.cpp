@@ -132,6 +132,29 @@ TEST_F(CityLookTest, AsTheSunSetsTheCityDarkensAndWindowsLightUp) {
   EXPECT_LT(seen(1.0f).lit, kWidth * kHeight / 200) << "morning puts the lights out again";
 }
 
+TEST_F(CityLookTest, UnderWaterTheFogStaysTheWatersAndTheHazeComesBackInTheHoursColour) {
+  BuildTown();
+  auto* look = scene->FindObjectOfType<CityLook>();
+  ASSERT_NE(look, nullptr);
+  Frames();
+  RenderSettings& s = renderer->settings();
+  const Vec3 dayHaze = s.fogColor, daySky = s.ambientColor;
+  // The camera goes under: its own fog, as the camera handler sets it.
+  const Vec3 water(0.1f, 0.3f, 0.35f);
+  s.fog = RenderSettings::Fog::Exponential;
+  s.fogColor = water;
+  look->sun->intensity = 0.2f;  // night falls meanwhile
+  Frames();
+  EXPECT_EQ(s.fogColor, water) << "the water's fog is left alone";
+  EXPECT_LT(Luma(s.ambientColor), Luma(daySky) * 0.5f) << "while the city still darkens";
+  // Back above water the handler puts back the haze it kept from the day.
+  s.fog = RenderSettings::Fog::Linear;
+  s.fogColor = dayHaze;
+  Frames();
+  EXPECT_LT(Luma(s.fogColor), Luma(dayHaze) * 0.5f) << "the haze is the night's";
+  EXPECT_EQ(s.fogColor, s.skyHorizonColor) << "and meets the sky at the horizon";
+}
+
 TEST_F(CityLookTest, WaterVariesDriftsAndDarkensAtItsBanks) {
   BuildTown();
   ASSERT_FALSE(layout.water.empty());
