@@ -3,11 +3,27 @@ set(ZN_GAME_SOURCES
   core/GameManager.cpp
   core/ObjectPooler.cpp
   core/PlayerManager.cpp
+  core/PlayerInventory.cpp
+  core/PlayerScreen.cpp
+  core/PlayerSequences.cpp
+  core/Item.cpp
+  core/NewGame.cpp
   core/Bot.cpp
   character/BloodScreen.cpp
   character/CameraHandler.cpp
+  character/CameraPullIn.cpp
   character/InputHandler.cpp
   character/StatesManager.cpp
+  character/MeleeFight.cpp
+  population/ZombieAI.cpp
+  population/CreateAI.cpp
+  population/PoolerForAI.cpp
+  population/DestroyGameObject.cpp
+  world/MeatPosition.cpp
+  world/DayNight.cpp
+  world/ShitInAir.cpp
+  world/DestrObj.cpp
+  world/WorldProps.cpp
   character/StatesDamage.cpp
   character/AnimatorHook.cpp
   weapons/DataDir.cpp

@@ -6,12 +6,16 @@
 #include "character/StatesManager.h"
 #include "content/CityAudio.h"
 #include "content/CityEffects.h"
+#include "content/CityAmbience.h"
 #include "content/CityHud.h"
+#include "content/CityPopulation.h"
 #include "content/CityMinimap.h"
 #include "content/CityPanels.h"
 #include "content/CityHelpCard.h"
 #include "content/CityPauseMenu.h"
+#include "content/CityPickups.h"
 #include "content/CitySettingsPanel.h"
+#include "content/ProgressHud.h"
 #include "content/city/CityGenerator.h"
 #include "content/city/CityScene.h"
 #include "core/Bot.h"
@@ -131,9 +135,6 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   GameObject* pooled = scene.CreateObject("Pooled", &managers->transform());
   pooler->poolTransform = pooled;
   auto* pm = managers->AddComponent<PlayerManager>();
-  auto* uiSound = managers->AddComponent<AudioSource>();  // 2-D interface sounds
-  uiSound->outputAudioMixerGroup = AudioMixerGroup::UI;
-  pm->uiSource = uiSound;
   if (auto* bank = scene.Service<SoundBank>()) pm->clipMoney = bank->Get("coin");
   BuildCityAudio(*managers);
   pm->player = player;
@@ -167,7 +168,16 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
       gm->StartHelpPanel();
       prefs->SetInt("HelpSeen", 1);
     }
+    // Last, so messages show over the menus and the black fade covers everything.
+    BuildProgressHud(scene, canvas->transform(), *pm);
   }
+  PlaceCityPickups(scene);
+  if (auto* bank = scene.Service<SoundBank>()) {
+    pm->clipMessage = bank->Get("message");
+    pm->clipWin = bank->Get("mission_win");
+  }
+  BuildCityPopulation(scene, *managers, *gm, camObj, options.zombiesPerKind);
+  BuildCityAmbience(scene);
 
   if (options.bot) {
     auto* bot = scene.CreateObject("Bot")->AddComponent<Bot>();

@@ -25,6 +25,7 @@ std::vector<UIWeapon> MakeInventory(const ResourcesManager& armoury) {
     UIWeapon e;
     e.ID = w->id;
     e.have = w->have;
+    e.ownedAtStart = w->have;
     e.ammo = w->magazineAmmo + w->maxAmmo;
     out.push_back(e);
   }

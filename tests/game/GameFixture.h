@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,14 +36,15 @@ inline std::string TempPrefsPath() {
   return (dir / "prefs.sqlite").string();
 }
 
-/// The runtime a stage runs on: headless, 50 frames a second (one physics step per frame),
-/// seed 5, physics and bare input, a store on a fresh temp file, no renderer or sound.
-inline std::unique_ptr<zn::Runtime> MakeStageRuntime() {
+/// The runtime a stage runs on: headless, 50 frames a second unless told (one physics step per frame),
+/// seed 5, physics and bare input, a store on `prefsPath` (a fresh temp file when empty), no
+/// renderer or sound.
+inline std::unique_ptr<zn::Runtime> MakeStageRuntime(const std::string& prefsPath = {}, int framesPerSecond = 50) {
   zn::RuntimeDef def;
-  def.frameSeconds = 1.0 / 50.0;
+  def.frameSeconds = 1.0 / framesPerSecond;
   def.seed = 5;
   def.useStore = true;
-  def.prefsPath = TempPrefsPath();
+  def.prefsPath = prefsPath.empty() ? TempPrefsPath() : prefsPath;
   def.audio = zn::RuntimeDef::Audio::None;
   def.renderer = false;
   def.animation = false;
@@ -66,9 +68,11 @@ struct GameStage {
   CameraHandler* cam = nullptr;
   zn::GameObject* spawn = nullptr;
 
-  /// Builds everything; `beforeStart` may write the store before the player starts up.
-  explicit GameStage(const std::function<void(zn::PrefsStore&)>& beforeStart = {})
-      : runtime(MakeStageRuntime()), scene(runtime->scene()), loop(runtime->loop()), input(runtime->input()) {
+  /// Builds everything; `beforeStart` may write the store before the player starts up; the
+  /// store lives at `prefsPath` when given; the clock runs `framesPerSecond`.
+  explicit GameStage(const std::function<void(zn::PrefsStore&)>& beforeStart = {}, const std::string& prefsPath = {},
+                     int framesPerSecond = 50)
+      : runtime(MakeStageRuntime(prefsPath, framesPerSecond)), scene(runtime->scene()), loop(runtime->loop()), input(runtime->input()) {
     prefs = runtime->store();
     physics = runtime->physics();
     if (beforeStart) beforeStart(*prefs);
