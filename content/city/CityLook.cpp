@@ -83,19 +83,21 @@ Image MakeWaterImage() {
   return img;
 }
 
-float Daylight(float sunIntensity) { return std::clamp((sunIntensity - 0.2f) / 0.8f, 0.0f, 1.0f); }
+float Daylight(float sunIntensity) { return std::clamp((sunIntensity - 0.2f) / 0.6f, 0.0f, 1.0f); }
 
-float LitWindows(float daylight) { return 0.45f * (1.0f - std::clamp(daylight, 0.0f, 1.0f)); }
+float LitWindows(float daylight) { return 0.45f * std::clamp(1.0f - 2.0f * daylight, 0.0f, 1.0f); }
 
 void ApplyDaylight(float daylight, RenderSettings& s, bool haze) {
   // Night keeps some blue sky light so shapes still read against each other.
   const float d = std::clamp(daylight, 0.0f, 1.0f);
   s.ambientColor = Lerp(Vec3(0.06f, 0.08f, 0.15f), Vec3(0.36f, 0.40f, 0.48f), d);
   s.ambientGroundColor = Lerp(Vec3(0.04f, 0.04f, 0.05f), Vec3(0.36f, 0.34f, 0.29f), d);
-  // The haze is the horizon's colour, so far buildings fade into the sky at any hour.
-  s.skyHorizonColor = Lerp(Vec3(0.06f, 0.08f, 0.13f), Vec3(0.72f, 0.80f, 0.90f), d);
-  if (haze) s.fogColor = s.skyHorizonColor;
-  s.skyTopColor = Lerp(Vec3(0.02f, 0.04f, 0.11f), Vec3(0.28f, 0.50f, 0.86f), d);
+  // The sky as it shows at the day's exposure, bluer and darker at night (where the cycle's
+  // lower exposure darkens it further).
+  s.skyTopColor = Lerp(Vec3(0.15f, 0.25f, 0.55f), Vec3(0.28f, 0.50f, 0.86f), d) / kDayExposure;
+  s.skyHorizonColor = Lerp(Vec3(0.25f, 0.30f, 0.45f), Vec3(0.72f, 0.80f, 0.90f), d) / kDayExposure;
+  // The haze is the horizon as drawn, so far buildings fade into the sky at any hour.
+  if (haze) s.fogColor = s.skyHorizonColor * s.skyExposure;
 }
 
 void CityLook::OnLateFrame() {
@@ -105,9 +107,11 @@ void CityLook::OnLateFrame() {
   // The city's haze is linear; another fog (the camera under water) is someone else's look,
   // and when the haze comes back it gets the hour's colour again.
   const RenderSettings::Fog fog = r ? r->settings().fog : RenderSettings::Fog::Linear;
-  if (d == applied_ && fog == appliedFog_) return;
+  const float exposure = r ? r->settings().skyExposure : kDayExposure;
+  if (d == applied_ && fog == appliedFog_ && exposure == appliedExposure_) return;
   applied_ = d;
   appliedFog_ = fog;
+  appliedExposure_ = exposure;
   facade->nightWindows = LitWindows(d);
   if (r) ApplyDaylight(d, r->settings(), fog == RenderSettings::Fog::Linear);
 }

@@ -120,8 +120,8 @@ TEST_F(CityLookTest, AsTheSunSetsTheCityDarkensAndWindowsLightUp) {
     for (float l : luma) out.lit += l > out.wall + 0.3f;
     return out;
   };
-  // The day/night cycle's strengths: full sun, halfway through the evening, night.
-  const Seen day = seen(1.0f), dusk = seen(0.6f), night = seen(0.2f);
+  // The day/night cycle's strengths: full sun, dusk (the street lamps are on), night.
+  const Seen day = seen(1.0f), dusk = seen(0.35f), night = seen(0.2f);
   EXPECT_LT(day.lit, kWidth * kHeight / 200) << "no lit windows by day";
   EXPECT_GT(night.lit, kWidth * kHeight / 40) << "many lit windows at night";
   EXPECT_GT(dusk.lit, day.lit);
@@ -152,7 +152,7 @@ TEST_F(CityLookTest, UnderWaterTheFogStaysTheWatersAndTheHazeComesBackInTheHours
   s.fogColor = dayHaze;
   Frames();
   EXPECT_LT(Luma(s.fogColor), Luma(dayHaze) * 0.5f) << "the haze is the night's";
-  EXPECT_EQ(s.fogColor, s.skyHorizonColor) << "and meets the sky at the horizon";
+  EXPECT_EQ(s.fogColor, s.skyHorizonColor * s.skyExposure) << "and meets the sky at the horizon";
 }
 
 TEST_F(CityLookTest, WaterVariesDriftsAndDarkensAtItsBanks) {
