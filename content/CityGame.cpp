@@ -12,6 +12,8 @@
 #include "content/CityMinimap.h"
 #include "content/CityPanels.h"
 #include "content/CityHelpCard.h"
+#include "content/CityTraffic.h"
+#include "content/CityWater.h"
 #include "content/CityPauseMenu.h"
 #include "content/CityPickups.h"
 #include "content/CitySettingsPanel.h"
@@ -23,6 +25,7 @@
 #include "core/Layers.h"
 #include "core/ObjectPooler.h"
 #include "core/PlayerManager.h"
+#include "traffic/AIContoller.h"
 #include "weapons/Armoury.h"
 #include "weapons/DataDir.h"
 #include "engine/anim/Animator.h"
@@ -86,6 +89,10 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   else
     BuildCityScene(scene);
   RegisterPlayerTemplate(scene);
+  if (const CityLayout* city = scene.Service<CityLayout>()) {
+    BuildCityTraffic(scene, *city);
+    BuildCityWater(scene, *city);
+  }
 
   scene.BeginBatch();
   GameObject* spawn = scene.Find("PlayerSpawn");
@@ -135,9 +142,10 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   GameObject* pooled = scene.CreateObject("Pooled", &managers->transform());
   pooler->poolTransform = pooled;
   auto* pm = managers->AddComponent<PlayerManager>();
-  auto* uiSound = managers->AddComponent<AudioSource>();  // 2-D interface sounds
-  uiSound->outputAudioMixerGroup = AudioMixerGroup::UI;
-  pm->uiSource = uiSound;
+  // The traffic status overlay stays hidden in play; the "traffic" debug scene shows it.
+  auto* overlay = managers->AddComponent<AIContoller>();
+  overlay->showStatus = false;
+  overlay->playerCamera = cam;
   if (auto* bank = scene.Service<SoundBank>()) pm->clipMoney = bank->Get("coin");
   BuildCityAudio(*managers);
   pm->player = player;
@@ -162,7 +170,6 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   if (GameObject* canvas = scene.Find("Canvas")) {
     const Image* bigMap = BuildCityMinimap(scene, canvas->transform(), *playerObj, *rig);
     BuildCityPanels(canvas->transform(), *gm);
-    BuildProgressHud(scene, canvas->transform(), *pm);  // its black fade covers the HUD, not the menus
     BuildCityPauseMenu(*managers, canvas->transform(), bigMap);
     BuildCitySettings(*managers, canvas->transform());
     BuildCityHelpCard(canvas->transform(), *gm, options.desktop);
@@ -172,9 +179,14 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
       gm->StartHelpPanel();
       prefs->SetInt("HelpSeen", 1);
     }
+    // Last, so messages show over the menus and the black fade covers everything.
+    BuildProgressHud(scene, canvas->transform(), *pm);
   }
   PlaceCityPickups(scene);
-  if (auto* bank = scene.Service<SoundBank>()) pm->clipMessage = bank->Get("message");
+  if (auto* bank = scene.Service<SoundBank>()) {
+    pm->clipMessage = bank->Get("message");
+    pm->clipWin = bank->Get("mission_win");
+  }
   BuildCityPopulation(scene, *managers, *gm, camObj, options.zombiesPerKind);
   BuildCityAmbience(scene);
 
