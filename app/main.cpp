@@ -1,7 +1,7 @@
 // zarnet: the game's entry point. Parses the command line, builds the runtime (which owns every
 // system of the run), loads the start scene and runs frames until the window closes or
 // --frames have run. What happens around each frame (statistics, screenshots) is a frame
-// observer of the runtime; more can be added there (a per-frame trace, say).
+// observer of the runtime, and so is the per-frame trace.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 
 #include "app/CommandLine.h"
 #include "app/RunStats.h"
+#include "app/TraceWriter.h"
 #include "content/GameScenes.h"
 #include "core/Bot.h"
 #include "demos/DemoScenes.h"
@@ -24,6 +25,8 @@
 #include "engine/render/PngWriter.h"
 #include "engine/render/Renderer.h"
 #include "engine/scenes/Runtime.h"
+#include "weapons/DataDir.h"
+#include "weapons/WeaponData.h"
 
 namespace {
 
@@ -172,6 +175,12 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The designer's weapon table: a broken one stops the game here with the file and field.
+  if (Zarnet::WeaponTable weapons = Zarnet::LoadWeaponTable(Zarnet::DataDir()); !weapons.ok()) {
+    std::fprintf(stderr, "zarnet: %s\n", app::Escaped(weapons.error).c_str());
+    return 1;
+  }
+
   Runtime runtime(def, std::move(scenes));
   if (runtime.status() != Runtime::Status::Ok) {
     std::fprintf(stderr, "zarnet: %s\n", app::Escaped(runtime.error()).c_str());
@@ -187,8 +196,15 @@ int main(int argc, char** argv) {
   }
   if (opt.bot) runtime.scene().CreateObject("Bot")->AddComponent<Zarnet::Bot>();
 
+  app::TraceWriter trace;  // --trace: a CSV line per frame of what moves on screen
+  if (!opt.tracePath.empty() && !trace.Open(opt.tracePath, error)) {
+    std::fprintf(stderr, "zarnet: %s\n", app::Escaped(error).c_str());
+    return 2;
+  }
   runtime.AddFrameObserver(&program);
+  runtime.AddFrameObserver(&trace);
   runtime.Run();
+  runtime.RemoveFrameObserver(&trace);
   runtime.RemoveFrameObserver(&program);
   int exitCode = program.exitCode;
   if (!opt.screenshotPath.empty() && opt.screenshotFrame < 0 && !SaveScreenshot(runtime.renderer(), opt.screenshotPath))

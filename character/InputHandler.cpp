@@ -13,7 +13,10 @@ namespace Zarnet {
 
 void InputHandler::InitInGame() {
   p_references->Init();
-  if (StatesManager* s = states.get()) s->Init();
+  if (StatesManager* s = states.get()) {
+    s->scopeFlag = p_references->isScope;
+    s->Init();
+  }
   if (CameraHandler* c = camHandler.get()) c->Init(*this);
   if (PlayerManager* pm = p_manager.get()) pm->Init(true, false);
   isInit = true;
@@ -132,6 +135,7 @@ void InputHandler::UpdateStates() {
     s->states.isRunning = false;
   }
   p_references->isCrouching->value = s->states.isCrouching;
+  if (reloadInput) s->Reload();
 
   s->states.isAiming = (aimInput || idle) && s->curWeapon.curAmmo > 0;
 
@@ -148,13 +152,15 @@ void InputHandler::UpdateStates() {
       if (idle && t <= 0.3f && s->states.isAiming && !melee) {
         t += delta;
       } else {
-        // Serving the request. The firing calls arrive with the weapons; until then a
-        // request is consumed, with the spread fed to the character as a shot would.
+        // Serving the request, stamped with real time so slow motion keeps the fire rate.
         oneShot = false;
+        const float now = static_cast<float>(time().realtimeSinceStartup);
         switch (s->curWeapon.weaponType) {
           case WeaponType::flame:
+            shootActual = s->ShootFlame(now);
+            break;
           case WeaponType::melee:
-            shootActual = false;
+            shootActual = false;  // punches belong to the melee code
             break;
           case WeaponType::minigun:
             if (r <= 0.6f) {
@@ -164,7 +170,8 @@ void InputHandler::UpdateStates() {
             [[fallthrough]];
           default:
             s->inp.targetSpread = p_references->targetSpread->value.x * 0.01f;
-            shootActual = false;
+            shootActual = s->ShootWeapon(now);
+            if (shootActual) p_references->targetSpread->Apply(zn::Vec2(40.0f, 40.0f));
             break;
         }
       }
@@ -176,6 +183,7 @@ void InputHandler::UpdateStates() {
   }
   p_references->isScope->value = aimInput && s->curWeapon.scope;
   p_references->isAiming->value = s->states.isAiming;
+  if (mouse && switchInput && !s->states.isInteracting) s->EquipNextRuntimeWeapon();
 }
 
 }  // namespace Zarnet

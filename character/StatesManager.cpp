@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "character/AnimatorHook.h"
 #include "character/BloodScreen.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/RagdollRig.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -47,6 +49,9 @@ void StatesManager::Init() {
     }
   }
   if (!anim && activeModel) anim = activeModel->GetComponent<zn::Animator>();
+  // A rag doll from the last life goes back to the animated pose first.
+  if (activeModel)
+    if (auto* rig = activeModel->GetComponent<zn::RagdollRig>(); rig && rig->limp()) rig->Reset();
   if (zn::Animator* a = anim.get()) {
     a->SetEnabled(true);
     a->applyRootMotion = false;
@@ -76,8 +81,18 @@ void StatesManager::Init() {
   ignoreEnemiesLayers = kIgnoreEnemiesLayers;
   ignoreLayers = isAI ? ignoreEnemiesLayers : ignorePlayerLayers;
   if (!isAI) blood = gameObject().GetComponent<BloodScreen>();
-  curWeapon = RuntimeWeapon{};
-  curWeapon.id = startWeaponID;
+  if (zn::GameObject* m = activeModel.get(); m && anim && anim->isHuman()) {
+    if (!a_hook) a_hook = m->AddComponent<AnimatorHook>();
+    a_hook->SetEnabled(true);
+    a_hook->Init(*this);
+  }
+  CreateRuntimeWeapon();
+  if (runtime_weapons.empty()) {
+    curWeapon = RuntimeWeapon{};
+    curWeapon.id = startWeaponID;
+  } else {
+    EquipRuntimeWeapon(startWeaponID);
+  }
 
   if (!shadow)
     if (zn::Transform* s = transform().Find("Sprites")) shadow = &s->gameObject();
@@ -218,6 +233,7 @@ void StatesManager::Tick(float d) {
   delta = d;
   if (curState != CharState::normal) return;
   UpdateAnimator();
+  if (AnimatorHook* h = a_hook.get()) h->Tick();
   if (crouch == states.isCrouching) {
     ApplyCrouchShape(states.isCrouching);
     crouch = !crouch;
@@ -266,38 +282,7 @@ void StatesManager::ApplyCrouchShape(bool crouched) {
   }
 }
 
-void StatesManager::ExplosionHit(float damage, bool fromGG, bool /*realExpl*/, bool rig) {
-  int dmg = zn::RoundHalfEven(damage);
-  if (curArmor != 0) {
-    if (curArmor < dmg) {
-      dmg -= curArmor;
-      curArmor = 0;
-    } else {
-      curArmor -= dmg;
-      dmg = 0;
-    }
-  }
-  curHealth -= dmg;
-  hitEvent.Invoke(curWeapon.id);
-  bool killed = CheckDeath(fromGG, rig);
-  if (!killed) {
-    if (BloodScreen* b = blood.get()) b->Blood();
-    if (scene().random().Range(0, 5) < 2) PlayAudioShot(hitAudio, 1.0f);
-    if (zn::Animator* a = anim.get()) {
-      a->SetFloat(hashAnim.damageRandom, static_cast<float>(scene().random().Range(0, 3)));
-      a->SetTrigger(hashAnim.damage);
-    }
-  }
-}
-
-bool StatesManager::CheckDeath(bool fromGG, bool /*rig*/) {
-  if (states.isDead || curHealth > 0) return false;
-  states.isDead = true;
-  if (shadow) shadow->SetActive(false);
-  if (zn::Collider* c = controllerCollider.get()) c->SetEnabled(false);
-  deathEvent.Invoke(isAI ? fromGG : false);
-  return true;
-}
+// ExplosionHit, GetHit, FlameHit, CheckDeath and the rag doll: StatesDamage.cpp.
 
 void StatesManager::PlayAudioShot(const std::vector<zn::ClipRef>& clips, float s) {
   zn::Random& rnd = scene().random();

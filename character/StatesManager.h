@@ -10,6 +10,7 @@
 #include "core/ResourcesManager.h"
 #include "engine/core/Event.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/QueryTypes.h"
 #include "weapons/RuntimeWeapon.h"
 
 namespace zn {
@@ -25,7 +26,10 @@ class Rigidbody;
 
 namespace Zarnet {
 
+class AnimatorHook;
 class BloodScreen;
+class CombatBrain;
+struct BoolVariable;
 
 enum class CharState { normal = 0, onAir = 1, car = 2 };
 
@@ -85,7 +89,15 @@ class StatesManager : public zn::Component {
   uint32_t ignorePlayerLayers = kIgnorePlayerLayers, ignoreEnemiesLayers = kIgnoreEnemiesLayers;
   CharState curState = CharState::normal;
   float delta = 0;
+  /// The weapon in hand. Its slot in runtime_weapons is stale while it is in hand: reach a
+  /// weapon's counters through RuntimeWeaponById.
   RuntimeWeapon curWeapon;
+  /// One per entry of r_manager->all_weapons, in that order; made on the first Init.
+  std::vector<RuntimeWeapon> runtime_weapons;
+  int curWeaponIndex = -1;
+  zn::Weak<AnimatorHook> a_hook;
+  /// The owner's "looking through a scope" flag, given to every weapon hook (player only).
+  std::shared_ptr<BoolVariable> scopeFlag;
   int startWeaponID = 0;
   int maxHealth = 100, curHealth = 0, maxArmor = 50, curArmor = 0;
   bool isAI = false;
@@ -113,10 +125,49 @@ class StatesManager : public zn::Component {
   void AITick(float d);
   void TakeHeal(int value) { curHealth = std::min(curHealth + value, maxHealth); }
   void TakeArmor(int value) { curArmor = std::min(curArmor + value, maxArmor); }
-  /// Area or impact damage (falls, explosions): armour first, then health; may kill.
+  /// Area or impact damage (falls, explosions, water, vehicles): armour first, then health;
+  /// `realExpl` earns the kill score, `rig` allows the rag doll. Raises hitEvent with the
+  /// player's weapon id. May be called on the dead (they keep losing health).
   void ExplosionHit(float damage, bool fromGG, bool realExpl, bool rig);
-  /// Marks a character without health dead and raises the death event; true on the killing call.
+  /// A weapon hit at world point `hit`: damage ± randomDamage rounded half to even, armour
+  /// first; head shots on zombies; ignored by the dead.
+  void GetHit(const RuntimeWeapon& c, bool fromGG, zn::Vec3 hit);
+  /// One contact with fire: one more 0.2 s burn tick of 8 damage (armour does not help).
+  void FlameHit();
+  /// Kills a character seated in a destroyed vehicle.
+  void DeathInVehicle(bool fromGG);
+  /// Marks a character without health dead: death cry, animator and hook off, rag doll,
+  /// death event (and for the player the death camera and death sequence); true on the
+  /// killing call only.
   bool CheckDeath(bool fromGG, bool rig);
+  /// Switches the body to the rag doll.
+  void EnableRagdoolActual();
+
+  // --- weapons ---
+  /// Makes one runtime weapon (and its model in the right hand, inactive) per weapon of
+  /// r_manager, once.
+  void CreateRuntimeWeapon();
+  /// Takes weapon `w_id` in hand (0.3 s interaction, magazine refilled); the weapon already
+  /// in hand is only shown again.
+  void EquipRuntimeWeapon(int w_id);
+  /// Hides the model of `rw` and clears the animator's weapon class.
+  void UnEquipWeapon(RuntimeWeapon& rw);
+  /// The next runtime weapon in list order (wraps), 0.3 s interaction, no refill.
+  void EquipNextRuntimeWeapon();
+  /// Refills the magazine (carried bullets untouched), reload animation and sound, 1.5 s.
+  void Reload();
+  /// The live counters of weapon `id` (the hand's when it is in hand); nullptr when none.
+  RuntimeWeapon* RuntimeWeaponById(int id);
+  /// Fires the weapon in hand if allowed at real time `t` (seconds): true when a shot left.
+  bool ShootWeapon(float t);
+  /// One flame-thrower burst at real time `t`: true when it left.
+  bool ShootFlame(float t);
+  /// Casts the rays of one shot of `c` from the aim pivot toward the aim point.
+  void HandleShootingLogic(const RuntimeWeapon& c);
+  /// Applies one ray hit of weapon `c`.
+  void HandleDamage(const zn::RaycastHit& h, const RuntimeWeapon& c);
+  /// The character's own brain (zombie, pedestrian…), found on its root; may be null.
+  CombatBrain* Brain() const;
   /// With chance 2/3 plays one of the clips at pitch 0.9, 1 or 1.1 and volume scale s.
   void PlayAudioShot(const std::vector<zn::ClipRef>& clips, float s);
   /// Fall damage for a drop of `height` metres (0 when it is 2 m or less).
@@ -135,6 +186,11 @@ class StatesManager : public zn::Component {
   void ApplyCrouchShape(bool crouched);
   void RestorePelvis();
   void SetUpRagdoll();
+
+  zn::Routine BurnRoutine();
+  void ApplyDamage(int dmg);
+  void HitReaction(int soundChanceOutOf, int soundChanceBase);
+  void PlayerDeath(bool inCar);
 
   bool crouchShaped_ = false;  // the capsule carries the crouched shape
 };

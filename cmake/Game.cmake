@@ -13,6 +13,17 @@ set(ZN_GAME_SOURCES
   character/CameraHandler.cpp
   character/InputHandler.cpp
   character/StatesManager.cpp
+  character/StatesDamage.cpp
+  character/AnimatorHook.cpp
+  weapons/DataDir.cpp
+  weapons/WeaponData.cpp
+  weapons/WeaponHook.cpp
+  weapons/WeaponModel.cpp
+  weapons/CharacterWeapons.cpp
+  weapons/Shooting.cpp
+  weapons/Armoury.cpp
+  weapons/AmmoMelee.cpp
+  weapons/Crosshair.cpp
   settings/AudioManager.cpp
   settings/Settings.cpp
   hud/GameMenu.cpp
@@ -21,8 +32,18 @@ set(ZN_GAME_SOURCES
   hud/VehicleHPGUI.cpp
   hud/Deactivating.cpp
   hud/PinchOfZoom.cpp
+  hud/HelpPanel.cpp
+  hud/StopPanelDis.cpp
+  hud/ButtonScale.cpp
+  hud/HeightFromWidth.cpp
+  hud/CurrentButton.cpp
 )
 add_library(zn_game STATIC ${ZN_GAME_SOURCES})
 zn_warnings(zn_game)
 target_include_directories(zn_game PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(zn_game PUBLIC zn_core zn_prefs zn_physics zn_anim zn_render zn_ui zn_input zn_audio zn_nav zn_packages)
+target_link_libraries(zn_game PUBLIC zn_core zn_prefs zn_physics zn_anim zn_anim_ragdoll zn_render zn_ui zn_input zn_audio zn_nav zn_packages nlohmann_json::nlohmann_json)
+
+# The designer's tables travel with the build: programs and tests find them beside themselves.
+add_custom_target(zn_game_data ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data ${CMAKE_BINARY_DIR}/data)
+add_dependencies(zn_game zn_game_data)

@@ -9,6 +9,7 @@
 #include "content/CityHud.h"
 #include "content/CityMinimap.h"
 #include "content/CityPanels.h"
+#include "content/CityHelpCard.h"
 #include "content/CityPauseMenu.h"
 #include "content/CityPickups.h"
 #include "content/CitySettingsPanel.h"
@@ -20,12 +21,15 @@
 #include "core/Layers.h"
 #include "core/ObjectPooler.h"
 #include "core/PlayerManager.h"
+#include "weapons/Armoury.h"
+#include "weapons/DataDir.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidModel.h"
 #include "engine/anim/RagdollRig.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundBank.h"
+#include "engine/core/InterpolatedTransform.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -51,7 +55,7 @@ void RegisterPlayerTemplate(Scene& scene) {
     root.AddComponent<AudioSource>();
     root.AddComponent<BloodScreen>();
     auto* sm = root.AddComponent<StatesManager>();
-    sm->startWeaponID = 1;
+    sm->startWeaponID = 0;  // bare hands until the player manager puts the pistol in hand
     if (auto* bank = s.Service<SoundBank>()) {
       sm->footstepAudio = bank->Variants("footstep_");
       sm->hitAudio = bank->Variants("voice_hurt_");
@@ -67,6 +71,7 @@ void RegisterPlayerTemplate(Scene& scene) {
     blob->mode = SpriteRenderer::Mode::Ground;
     blob->color = Vec4(0, 0, 0, 0.45f);
     blob->size = Vec2(0.9f, 0.9f);
+    blob->blobShadow = true;
     root.SetLayerRecursive(kPlayerLayer);
     // After the layers: the rag-doll parts keep a layer of their own.
     body.model->AddComponent<RagdollRig>()->Build(HumanoidProportions::For(CharacterKind::Player), kPlayerRagdollLayer);
@@ -86,7 +91,9 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   Quat facing = spawn ? spawn->transform().rotation() : kIdentity;
   GameObject* playerObj = scene.Instantiate("Player", at + Vec3(0, 0.05f, 0), facing);
   auto* player = playerObj->GetComponent<StatesManager>();
-  auto resources = std::make_shared<ResourcesManager>();
+  WeaponTable weaponTable = LoadWeaponTable(DataDir());
+  if (!weaponTable.ok()) LogError(weaponTable.error);
+  auto resources = MakeArmoury(weaponTable, scene.Service<SoundBank>());
   player->r_manager = resources;
 
   // The camera rig: yaw root → pivot (shoulder, height, tilt) → distance → pull-in → camera.
@@ -96,6 +103,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   GameObject* pivot = scene.CreateObject("Pivot", &rig->transform());
   GameObject* camTrans = scene.CreateObject("CamTrans", &pivot->transform());
   camTrans->transform().SetLocalPosition(Vec3(0, 0, cam->values.normalZ));
+  camTrans->AddComponent<InterpolatedTransform>();  // the rig moves in physics steps: drawn between them
   GameObject* camObst = scene.CreateObject("CamObst", &camTrans->transform());
   // The city made a camera of its own: it becomes the game camera at the end of the rig.
   GameObject* camObj = scene.Find("Main Camera");
@@ -129,6 +137,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   BuildCityAudio(*managers);
   pm->player = player;
   pm->respPlayer = spawn;
+  pm->weapons = MakeInventory(*resources);
   GameObject* ihObj = scene.CreateObject("InputHandler");
   auto* ih = ihObj->AddComponent<InputHandler>();
   ih->states = player;
@@ -140,6 +149,9 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   cam->isCrouching = ih->p_references->isCrouching;
   cam->isScope = ih->p_references->isScope;
   cam->isLeftPivot = ih->p_references->isLeftPivot;
+  // The scope body (layer 11) shows on the rifle in the normal view and is hidden in the eyepiece.
+  cam->normalMask = 0xffffffffu;
+  cam->scopeMask = 0xffffffffu & ~(1u << kScopeLayer);
 
   BuildCityHud(scene, *gm, *pm, *cam);
   if (GameObject* canvas = scene.Find("Canvas")) {
@@ -147,6 +159,13 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
     BuildCityPanels(canvas->transform(), *gm);
     BuildCityPauseMenu(*managers, canvas->transform(), bigMap);
     BuildCitySettings(*managers, canvas->transform());
+    BuildCityHelpCard(canvas->transform(), *gm, options.desktop);
+    // The controls are shown once per installation; the bot needs no help.
+    auto* prefs = scene.Service<PrefsStore>();
+    if (!options.bot && prefs && !prefs->HasKey("HelpSeen")) {
+      gm->StartHelpPanel();
+      prefs->SetInt("HelpSeen", 1);
+    }
     // Last, so messages show over the menus and the black fade covers everything.
     BuildProgressHud(scene, canvas->transform(), *pm);
   }

@@ -33,7 +33,12 @@ class ObjectPooler : public zn::Component {
   zn::GameObject* SpawnFromPool(const std::string& tag, zn::Vec3 position, zn::Quat rotation);
 
  private:
-  std::unordered_map<std::string, std::deque<zn::Weak<zn::GameObject>>> poolDictionaty;
+  // One ring per tag, oldest instance at `next` (a fixed array: taking one allocates nothing).
+  struct Ring {
+    std::vector<zn::Weak<zn::GameObject>> items;
+    size_t next = 0;
+  };
+  std::unordered_map<std::string, Ring> poolDictionaty;
 };
 
 }  // namespace Zarnet

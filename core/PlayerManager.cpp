@@ -116,6 +116,9 @@ void PlayerManager::Init(bool start, bool mission) {
     w.have = getInt(key("Weap" + std::to_string(w.ID)), 0) != 0 || w.ownedAtStart;
     if (w.weapUI) w.weapUI->SetActive(w.have);
   }
+  // Every start is with the loaded pistol in hand.
+  if (p) p->EquipRuntimeWeapon(1);
+  if (onPistolEquipped) onPistolEquipped();
   cash = false;
   pastHealth = pastArmor = -1.0f;
   UITick();

@@ -119,6 +119,8 @@ class PlayerManager : public zn::Component {
   bool cash = false;
   /// The coin sound of TakeMoney with sound, played at 0.8 through the audio manager.
   zn::ClipRef clipMoney;
+  /// Called after Init put the pistol in hand (the selector shows the pistol icon).
+  std::function<void()> onPistolEquipped;
 
   void OnCreate() override { zn::RegisterManager(this, /*keepFirst=*/true); }
   /// Saves the profile (when Init ran) and clears the registration.

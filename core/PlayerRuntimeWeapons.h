@@ -4,11 +4,13 @@
 
 namespace Zarnet {
 
-/// Calls f(RuntimeWeapon&) for every runtime weapon of `player` whose id is `id` (today the
-/// character carries the one in hand). `player` may be null.
+/// Calls f(RuntimeWeapon&) for the character's runtime weapon of id `id` (the one in hand
+/// when it is that weapon), if it carries one. `player` may be null.
 template <typename F>
 void ForEachRuntimeWeapon(StatesManager* player, int id, F&& f) {
-  if (player && player->curWeapon.id == id) f(player->curWeapon);
+  if (!player) return;
+  if (player->curWeapon.id == id) return f(player->curWeapon);  // the one in hand is the live copy
+  if (RuntimeWeapon* r = player->RuntimeWeaponById(id)) f(*r);
 }
 
 }  // namespace Zarnet

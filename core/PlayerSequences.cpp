@@ -23,8 +23,7 @@ float StepOf(const zn::Time& t) { return std::max(t.unscaledDeltaTime, 1e-3f); }
 
 void PlayerManager::Death(bool inCar) {
   StopRoutine(deathIE);
-  deathIE = StartRoutine(DeathIE(inCar));
-  if (zn::GameStats* gs = scene().Service<zn::GameStats>()) gs->Add("deaths");
+  deathIE = StartRoutine(DeathIE(inCar));  // the death itself was counted where it happened
 }
 
 zn::Routine PlayerManager::DeathIE(bool inCar) {

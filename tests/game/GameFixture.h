@@ -16,6 +16,7 @@
 #include "core/Layers.h"
 #include "core/PlayerManager.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/core/InterpolatedTransform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -96,6 +97,7 @@ struct GameStage {
     zn::GameObject* pivot = scene.CreateObject("pivot", &rig->transform());
     zn::GameObject* camTrans = scene.CreateObject("camTrans", &pivot->transform());
     camTrans->transform().SetLocalPosition({0, 0, -3});
+    camTrans->AddComponent<zn::InterpolatedTransform>();  // as the city's rig: drawn between steps
     zn::GameObject* obst = scene.CreateObject("camObst", &camTrans->transform());
     cam->pivot = pivot;
     cam->camTrans = camTrans;

@@ -1,0 +1,44 @@
+#include "weapons/WeaponHook.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/render/ParticleSystem.h"
+
+namespace Zarnet {
+
+void WeaponHook::Init() {
+  if (init_) return;
+  init_ = true;
+  zn::GameObject* holder = scene().CreateObject("audio holder", &transform());
+  holder->transform().SetLocalPosition(zn::Vec3(0, 0, 1));
+  auto* src = holder->AddComponent<zn::AudioSource>();
+  src->spatialBlend = 1.0f;
+  src->outputAudioMixerGroup = mixer;
+  source = src;
+  static thread_local std::vector<zn::ParticleSystem*> found;
+  found.clear();
+  gameObject().GetComponentsInChildren<zn::ParticleSystem>(found, true);
+  particles.clear();
+  for (zn::ParticleSystem* p : found) particles.emplace_back(p);
+}
+
+void WeaponHook::Shoot() {
+  if (scope && scope->value) return;  // no flash in the eyepiece
+  ++flashes;
+  for (auto& w : particles)
+    if (zn::ParticleSystem* p = w.get()) {
+      p->Clear();
+      p->Play();
+    }
+}
+
+void WeaponHook::PlayAudio(const AudioHolder& a, float s) {
+  zn::AudioSource* src = source.get();
+  if (!src || a.clips.empty()) return;
+  zn::Random& r = scene().random();
+  src->pitch = r.Range(a.minPitch, a.maxPitch);
+  src->spatialBlend = s;
+  const zn::ClipRef& c = a.clips[static_cast<size_t>(r.Range(0, static_cast<int>(a.clips.size())))];
+  if (c) src->PlayOneShot(c);
+}
+
+}  // namespace Zarnet
