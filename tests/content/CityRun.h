@@ -24,8 +24,9 @@ struct CityRun {
   Scene& scene() { return *scenePtr; }
 
   /// `tune` may change the built scene before the first frame (a tuning value, say).
+  /// `prefsPath` keeps the store at a given file (a fresh temp file when empty).
   explicit CityRun(const std::string& script, Vec2 screen = {1280.0f, 720.0f},
-                   const std::function<void(Scene&)>& tune = {}) {
+                   const std::function<void(Scene&)>& tune = {}, const std::string& prefsPath = {}) {
     static int n = 0;
     auto dir = std::filesystem::temp_directory_path() /
                ("zarnet-citygame-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
@@ -35,7 +36,7 @@ struct CityRun {
     def.width = static_cast<int>(screen.x);
     def.height = static_cast<int>(screen.y);
     def.useStore = true;
-    def.prefsPath = (dir / "prefs.sqlite").string();
+    def.prefsPath = prefsPath.empty() ? (dir / "prefs.sqlite").string() : prefsPath;
     def.inputScriptText = script;
     def.audio = RuntimeDef::Audio::None;
     def.renderer = false;
