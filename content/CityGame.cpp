@@ -9,7 +9,9 @@
 #include "character/StatesManager.h"
 #include "content/CityAudio.h"
 #include "content/CityEffects.h"
+#include "content/CityAmbience.h"
 #include "content/CityHud.h"
+#include "content/CityPopulation.h"
 #include "content/CityMinimap.h"
 #include "content/CityPanels.h"
 #include "content/CityHelpCard.h"
@@ -182,6 +184,8 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
     pm->clipMessage = bank->Get("message");
     pm->clipWin = bank->Get("mission_win");
   }
+  BuildCityPopulation(scene, *managers, *gm, camObj, options.zombiesPerKind);
+  BuildCityAmbience(scene);
 
   if (options.bot) {
     auto* bot = scene.CreateObject("Bot")->AddComponent<Bot>();

@@ -1,5 +1,7 @@
 #include "core/PlayerManager.h"
 
+#include "population/CreateAI.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -135,6 +137,7 @@ void PlayerManager::Init(bool start, bool mission) {
   }
   if (start && p && respPlayer)
     p->transform().SetPositionAndRotation(respPlayer->transform().position(), respPlayer->transform().rotation());
+  if (auto* spawner = scene().Service<CreateAI>(); start && spawner) spawner->createZombie = true;
 }
 
 void PlayerManager::TakeMoney(int value, bool sound) {

@@ -332,8 +332,7 @@ TEST(PlayerProgress, RunFiguresReportMoneyItsCheckDeathsRespawnsAndSaves) {
   st.Frames(1);
   EXPECT_EQ(gs.Get("money"), 750);
   EXPECT_EQ(gs.Get("money_digest_ok"), 1.0);
-  st.player->curHealth = 0;
-  ASSERT_TRUE(st.player->CheckDeath(false, false));  // the character's death starts the sequence
+  st.player->ExplosionHit(1000.0f, false, false, false);  // a death; its event starts the sequence
   st.Frames(200);
   EXPECT_EQ(gs.Get("deaths"), 1);
   EXPECT_EQ(gs.Get("respawns"), 1);
