@@ -48,6 +48,12 @@ set(ZN_GAME_SOURCES
   hud/ButtonScale.cpp
   hud/HeightFromWidth.cpp
   hud/CurrentButton.cpp
+  traffic/AIContoller.cpp
+  traffic/RoadLinking.cpp
+  traffic/TrafficLight.cpp
+  traffic/VehiclePath.cpp
+  traffic/WaysControl.cpp
+  vehicles/Water.cpp
 )
 add_library(zn_game STATIC ${ZN_GAME_SOURCES})
 zn_warnings(zn_game)

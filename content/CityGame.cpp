@@ -15,6 +15,8 @@
 #include "content/CityMinimap.h"
 #include "content/CityPanels.h"
 #include "content/CityHelpCard.h"
+#include "content/CityTraffic.h"
+#include "content/CityWater.h"
 #include "content/CityPauseMenu.h"
 #include "content/CityPickups.h"
 #include "content/CitySettingsPanel.h"
@@ -26,6 +28,7 @@
 #include "core/Layers.h"
 #include "core/ObjectPooler.h"
 #include "core/PlayerManager.h"
+#include "traffic/AIContoller.h"
 #include "weapons/Armoury.h"
 #include "weapons/DataDir.h"
 #include "engine/anim/Animator.h"
@@ -89,6 +92,10 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   else
     BuildCityScene(scene);
   RegisterPlayerTemplate(scene);
+  if (const CityLayout* city = scene.Service<CityLayout>()) {
+    BuildCityTraffic(scene, *city);
+    BuildCityWater(scene, *city);
+  }
 
   scene.BeginBatch();
   GameObject* spawn = scene.Find("PlayerSpawn");
@@ -138,6 +145,10 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   GameObject* pooled = scene.CreateObject("Pooled", &managers->transform());
   pooler->poolTransform = pooled;
   auto* pm = managers->AddComponent<PlayerManager>();
+  // The traffic status overlay stays hidden in play; the "traffic" debug scene shows it.
+  auto* overlay = managers->AddComponent<AIContoller>();
+  overlay->showStatus = false;
+  overlay->playerCamera = cam;
   if (auto* bank = scene.Service<SoundBank>()) pm->clipMoney = bank->Get("coin");
   BuildCityAudio(*managers);
   pm->player = player;
