@@ -113,9 +113,10 @@ TEST(CityGame, PickUpsLieAtThePickUpPointsAndPayWhenTouched) {
 // Quitting the city and starting the game again keeps money, health, owned weapons and every
 // weapon's bullets (a new process: nothing survives in memory).
 TEST(CityGame, QuittingAndRestartingKeepsMoneyHealthWeaponsAndAmmunition) {
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("zarnet-restart-" + std::to_string(::getpid()) + ".sqlite")).string();
-  std::filesystem::remove(path);
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("zarnet-restart-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  const std::string path = (dir / "prefs.sqlite").string();
   auto total = [](Zarnet::StatesManager& p, int id) {
     if (p.curWeapon.id == id) return p.curWeapon.curAmmo + p.curWeapon.curCarrying;
     for (const Zarnet::RuntimeWeapon& r : p.runtime_weapons)
@@ -150,7 +151,8 @@ TEST(CityGame, QuittingAndRestartingKeepsMoneyHealthWeaponsAndAmmunition) {
   EXPECT_TRUE(pm->HaveWeapon(2, ammo)) << "the revolver is still owned";
   EXPECT_EQ(total(*again.player, 1), pistol);
   EXPECT_EQ(total(*again.player, 2), revolver);
-  std::filesystem::remove(path);
+  again.runtime.reset();
+  std::filesystem::remove_all(dir);
 }
 
 // The head-shot and crate effects play themselves when taken from their pool; the pool

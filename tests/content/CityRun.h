@@ -18,6 +18,7 @@
 namespace zn::test {
 
 struct CityRun {
+  std::filesystem::path ownDir;  // the temp store's folder made for this run (empty when given a path)
   std::unique_ptr<Runtime> runtime;
   Scene* scenePtr = nullptr;
   Zarnet::StatesManager* player = nullptr;
@@ -37,6 +38,7 @@ struct CityRun {
     def.height = static_cast<int>(screen.y);
     def.useStore = true;
     def.prefsPath = prefsPath.empty() ? (dir / "prefs.sqlite").string() : prefsPath;
+    if (prefsPath.empty()) ownDir = dir;
     def.inputScriptText = script;
     def.audio = RuntimeDef::Audio::None;
     def.renderer = false;
@@ -55,6 +57,10 @@ struct CityRun {
     scenePtr = &runtime->scene();
     GameObject* gg = scenePtr->FindWithTag("GG");
     player = gg ? gg->GetComponent<Zarnet::StatesManager>() : nullptr;
+  }
+  ~CityRun() {
+    runtime.reset();  // the store is closed before its folder goes
+    if (!ownDir.empty()) std::filesystem::remove_all(ownDir);
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) runtime->RunFrame();

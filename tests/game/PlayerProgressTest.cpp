@@ -399,6 +399,7 @@ TEST(PlayerProgress, SigkillMidSaveLeavesTheOldProfileOrTheNew) {
     for (const char* k : {"M_healthMax", "M_health", "M_armor", "M_Ammo1", "M_Ammo2", "M_Ammo3"})
       EXPECT_EQ(store.GetInt(k, -1), m) << k << ": a mix of two checkpoints";
   }
+  std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 
 }  // namespace
