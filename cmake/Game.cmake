@@ -19,6 +19,8 @@ set(ZN_GAME_SOURCES
   weapons/Armoury.cpp
   weapons/AmmoMelee.cpp
   weapons/Crosshair.cpp
+  weapons/AnimationWeapon.cpp
+  weapons/WeaponUIButton.cpp
   settings/AudioManager.cpp
   settings/Settings.cpp
   hud/GameMenu.cpp

@@ -9,6 +9,7 @@
 #include "content/CityHud.h"
 #include "content/CityMinimap.h"
 #include "content/CityPanels.h"
+#include "content/CityWeaponSelector.h"
 #include "content/CityPauseMenu.h"
 #include "content/CitySettingsPanel.h"
 #include "content/city/CityGenerator.h"
@@ -154,6 +155,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   if (GameObject* canvas = scene.Find("Canvas")) {
     const Image* bigMap = BuildCityMinimap(scene, canvas->transform(), *playerObj, *rig);
     BuildCityPanels(canvas->transform(), *gm);
+    BuildCityWeaponSelector(canvas->transform(), *pm);
     BuildCityPauseMenu(*managers, canvas->transform(), bigMap);
     BuildCitySettings(*managers, canvas->transform());
   }

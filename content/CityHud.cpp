@@ -8,6 +8,7 @@
 
 #include "character/BloodScreen.h"
 #include "character/CameraHandler.h"
+#include "character/InputHandler.h"
 #include "character/StatesManager.h"
 #include "core/GameManager.h"
 #include "core/PlayerManager.h"
@@ -23,6 +24,8 @@
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
+#include "weapons/AmmoMelee.h"
+#include "weapons/Crosshair.h"
 
 namespace zn::content {
 namespace {
@@ -157,6 +160,20 @@ void BuildCityHud(Scene& scene, GameManager& gm, PlayerManager& pm, CameraHandle
   RectTransform* crossRect = Rect(scene, "Crosshair", ui, {0.5f, 0.5f}, {46, 46}, {0, 0});
   crossRect->pivot = {0.5f, 0.5f};
   ImageOn(crossRect, Vec4(1, 1, 1, 0.8f), ring, false);
+  auto* crosshair = crossRect->gameObject().AddComponent<Crosshair>();
+  crosshair->cross = crossRect;
+  if (InputHandler* ih = pm.ih.get()) crosshair->targetSpread = ih->p_references->targetSpread;
+
+  // Ammunition, above the fire stick: magazine ("12/30") and carried bullets under it.
+  RectTransform* ammoRect = Rect(scene, "Ammo", ui, {1, 1}, {300, 56}, {-90, -420});
+  Label* ammoText = Text(scene, &ammoRect->transform(), "", 44, Label::Align::Right);
+  RectTransform* carRect = Rect(scene, "Carried", ui, {1, 1}, {300, 40}, {-90, -380});
+  Label* carText = Text(scene, &carRect->transform(), "", 28, Label::Align::Right);
+  auto* ammoMelee = ammoRect->gameObject().AddComponent<AmmoMelee>();
+  ammoMelee->states = pm.player;
+  ammoMelee->curAmmo = ammoText;
+  ammoMelee->curCar = carText;
+  pm.ammoText = ammoText;
 
   // Health (a quarter ring) and armour (an eighth), top-left.
   RectTransform* healthRect = Rect(scene, "HealthBar", canvas, {0, 0}, {150, 150}, {30, 30});

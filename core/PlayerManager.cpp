@@ -1,8 +1,10 @@
 #include "core/PlayerManager.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "character/StatesManager.h"
+#include "weapons/AnimationWeapon.h"
 #include "core/GameManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -74,7 +76,7 @@ void PlayerManager::Init(bool start, bool mission) {
   }
   // Every start is with the loaded pistol in hand.
   if (p) p->EquipRuntimeWeapon(1);
-  if (onPistolEquipped) onPistolEquipped();
+  if (AnimationWeapon* a = aw.get()) a->SpriteWeapon(pistolSprite);
   cash = false;
   UITick();
 
@@ -157,7 +159,27 @@ void PlayerManager::DrainStamina(float frameTime) {
   sprintedThisFrame_ = true;
 }
 
+void PlayerManager::ShowAmmo() {
+  zn::Label* l = ammoText.get();
+  StatesManager* p = player.get();
+  if (!l || !p) return;
+  const RuntimeWeapon& w = p->curWeapon;
+  const bool melee = w.weaponType == WeaponType::melee;
+  const int ammo = melee ? -1 : w.curAmmo, magazine = melee ? -1 : w.magazineAmmo;
+  if (ammo == shownAmmo_ && magazine == shownMagazine_) return;  // text only when it changes
+  shownAmmo_ = ammo;
+  shownMagazine_ = magazine;
+  if (melee) {
+    l->SetText("");
+    return;
+  }
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%d/%d", ammo, magazine);
+  l->SetText(buf);
+}
+
 void PlayerManager::UITick() {
+  ShowAmmo();
   float dt = time().deltaTime;
   Sprint& s = sprintUI;
   StatesManager* p = player.get();

@@ -12,12 +12,14 @@ class AudioClip;
 class AudioSource;
 using ClipRef = std::shared_ptr<const AudioClip>;
 class Label;
+struct Image;
 class PanelGroup;
 class PrefsStore;
 }  // namespace zn
 
 namespace Zarnet {
 
+class AnimationWeapon;
 class StatesManager;
 class InputHandler;
 
@@ -65,8 +67,9 @@ class PlayerManager : public zn::Component {
   /// The coin sound of TakeMoney with sound, played at 0.8 through `uiSource` (2-D, "UI").
   zn::ClipRef clipMoney;
   zn::Weak<zn::AudioSource> uiSource;
-  /// Called after Init put the pistol in hand (the selector shows the pistol icon).
-  std::function<void()> onPistolEquipped;
+  /// The weapon selector and the start weapon's icon.
+  zn::Weak<AnimationWeapon> aw;
+  const zn::Image* pistolSprite = nullptr;
 
   void OnCreate() override { zn::RegisterManager(this, /*keepFirst=*/true); }
   void OnRemove() override;
@@ -81,7 +84,8 @@ class PlayerManager : public zn::Component {
   void Save(bool massage);
   /// Writes the mission checkpoint copies ("M_" keys).
   void MissionSave();
-  /// The per-frame refresh: stamina refill, exhaustion and the bar's blink.
+  /// The per-frame refresh: the ammunition label ("12/30", empty for melee), stamina refill,
+  /// exhaustion and the bar's blink.
   void UITick();
   /// Sprinting this frame: the bar shows and stamina drops by 0.3 per second.
   void DrainStamina(float frameTime);
@@ -90,7 +94,9 @@ class PlayerManager : public zn::Component {
   zn::Routine MoneyCounterIE();
   zn::PrefsStore* prefs() const;
   void ShowMoney(int value);
+  void ShowAmmo();
   bool sprintedThisFrame_ = false;
+  int shownAmmo_ = -1, shownMagazine_ = -1;  // what the ammunition label says (-1: empty)
 };
 
 }  // namespace Zarnet

@@ -2,17 +2,25 @@
 
 #include "core/PlayerManager.h"
 #include "engine/audio/SoundBank.h"
+#include "engine/core/Log.h"
 
 namespace Zarnet {
 
 std::shared_ptr<ResourcesManager> MakeArmoury(const WeaponTable& table, const zn::SoundBank* bank) {
   auto r = std::make_shared<ResourcesManager>();
   for (const auto& w : table.weapons) {
-    for (AudioHolder* a : {&w->audio.firing, &w->audio.reload, &w->audio.empty}) {
-      a->clips.clear();
-      if (bank)
-        for (const std::string& n : a->names)
-          if (zn::ClipRef c = bank->Get(n)) a->clips.push_back(std::move(c));
+    const std::pair<AudioHolder*, const std::vector<std::string>*> sets[] = {
+        {&w->audio.firing, &w->audioNames.firing}, {&w->audio.reload, &w->audioNames.reload},
+        {&w->audio.empty, &w->audioNames.empty}};
+    for (auto [holder, names] : sets) {
+      holder->clips.clear();
+      if (!bank) continue;
+      for (const std::string& n : *names) {
+        if (zn::ClipRef c = bank->Get(n))
+          holder->clips.push_back(std::move(c));
+        else
+          zn::LogWarning("weapons.json: (" + w->name + ").audio: no sound named \"" + n + "\"; left out");
+      }
     }
     r->all_weapons.push_back(w);
   }

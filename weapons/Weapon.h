@@ -4,13 +4,9 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "settings/AudioHolder.h"
 #include "weapons/WeaponCurve.h"
 #include "weapons/WeaponType.h"
-
-namespace zn {
-class AudioClip;
-using ClipRef = std::shared_ptr<const AudioClip>;
-}  // namespace zn
 
 namespace Zarnet {
 
@@ -20,16 +16,10 @@ struct IKPositions {
   zn::Vec3 rot{0.0f};
 };
 
-/// One sound set: a random clip at a random pitch in [minPitch, maxPitch]. `names` are the
-/// sound bank's clip names from the data file; `clips` are filled when the bank is known.
-struct AudioHolder {
-  std::vector<std::string> names;
-  std::vector<zn::ClipRef> clips;
-  float minPitch = 1.0f, maxPitch = 1.0f;
-};
-
-struct W_AudioHolder {
-  AudioHolder firing, reload, empty;
+/// The sound bank's clip names of a weapon's three sound sets, as the data file gives them;
+/// the armoury turns them into the clips of `Weapon::audio`.
+struct WeaponSoundNames {
+  std::vector<std::string> firing, reload, empty;
 };
 
 /// What the weapon's generated model looks like (metres, colours 0–1).
@@ -54,6 +44,7 @@ struct Weapon {
   IKPositions m_h_ik;
   WeaponModelSpec model;
   W_AudioHolder audio;
+  WeaponSoundNames audioNames;
   int bulletAmount = 1;
   float spread = 0.0f;
   float range = 50.0f;

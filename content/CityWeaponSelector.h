@@ -1,0 +1,17 @@
+#pragma once
+namespace Zarnet {
+class PlayerManager;
+}
+namespace zn {
+class Transform;
+}
+
+namespace zn::content {
+
+/// The weapon selector under the canvas: the current-weapon button (top left, beside the
+/// health ring), its bar of four pages and one button per weapon of the player's inventory
+/// on the page its data names. Ties the buttons to the inventory entries and the pistol icon
+/// to the player manager's start-up.
+void BuildCityWeaponSelector(Transform& canvas, Zarnet::PlayerManager& pm);
+
+}  // namespace zn::content
