@@ -4,12 +4,14 @@ set(ZN_GAME_SOURCES
   core/ObjectPooler.cpp
   core/PlayerManager.cpp
   core/Bot.cpp
+  core/BotGunner.cpp
   character/BloodScreen.cpp
   character/CameraHandler.cpp
   character/InputHandler.cpp
   character/StatesManager.cpp
   character/StatesDamage.cpp
   character/AnimatorHook.cpp
+  character/TrainingDummy.cpp
   weapons/DataDir.cpp
   weapons/WeaponData.cpp
   weapons/WeaponHook.cpp

@@ -9,6 +9,7 @@
 #include "content/CityHud.h"
 #include "content/CityMinimap.h"
 #include "content/CityPanels.h"
+#include "content/CityRange.h"
 #include "content/CityWeaponSelector.h"
 #include "content/CityPauseMenu.h"
 #include "content/CitySettingsPanel.h"
@@ -80,6 +81,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   else
     BuildCityScene(scene);
   RegisterPlayerTemplate(scene);
+  RegisterDummyTemplate(scene);
 
   scene.BeginBatch();
   GameObject* spawn = scene.Find("PlayerSpawn");
@@ -159,6 +161,8 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
     BuildCityPauseMenu(*managers, canvas->transform(), bigMap);
     BuildCitySettings(*managers, canvas->transform());
   }
+
+  if (options.dummies && spawn) BuildShootingRange(scene, *spawn);
 
   if (options.bot) {
     auto* bot = scene.CreateObject("Bot")->AddComponent<Bot>();

@@ -17,6 +17,8 @@ struct CityGameOptions {
   bool desktop = true;
   /// A smaller city of these parameters, without navigation (tests); empty: the game's city.
   std::optional<CityParams> town;
+  /// Practice dummies across the street from the player's start.
+  bool dummies = true;
 };
 
 /// Builds the playable city: the generated city, the player, the managers, the camera rig

@@ -11,7 +11,7 @@
 
 namespace Zarnet {
 namespace {
-enum { kHorizontal, kVertical, kRun, kCrouch, kLookX, kLookY };
+enum { kHorizontal, kVertical, kRun, kCrouch, kLookX, kLookY, kZoom, kFire, kReload };
 constexpr float kCornerReached = 0.6f;  // metres (flat distance); corners hug the walls
 }  // namespace
 
@@ -39,6 +39,9 @@ void Bot::OnStart() {
     ids_[kCrouch] = c.Id("Crouch");
     ids_[kLookX] = c.Id("CNMouseX");
     ids_[kLookY] = c.Id("CNMouseY");
+    ids_[kZoom] = c.Id("Zoom");
+    ids_[kFire] = c.Id("Fire");
+    ids_[kReload] = c.Id("Reload");
   }
   Plan();
 }
@@ -118,6 +121,20 @@ void Bot::Publish() {
 
   auto& c = in->controls();
   using S = zn::VirtualInput;
+  const BotGunner::Controls gun = p ? gunner_.Update(scene(), *p, camera_.get(), now) : BotGunner::Controls{};
+  c.SetHeld(ids_[kZoom], S::kScript, gun.aim);
+  c.SetHeld(ids_[kFire], S::kScript, gun.fire);
+  c.SetHeld(ids_[kReload], S::kScript, gun.reload);
+  if (gun.engaged) {
+    // A fight: stand, and the view follows the target.
+    c.SetAxis(ids_[kVertical], S::kScript, 0.0f);
+    c.SetAxis(ids_[kHorizontal], S::kScript, 0.0f);
+    c.SetHeld(ids_[kRun], S::kScript, false);
+    c.SetHeld(ids_[kCrouch], S::kScript, false);
+    c.SetAxis(ids_[kLookX], S::kScript, gun.lookX);
+    c.SetAxis(ids_[kLookY], S::kScript, gun.lookY);
+    return;
+  }
   c.SetAxis(ids_[kVertical], S::kScript, move.y);
   c.SetAxis(ids_[kHorizontal], S::kScript, move.x);
   c.SetHeld(ids_[kRun], S::kScript, sprint_);

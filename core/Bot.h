@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Scene.h"
+#include "core/BotGunner.h"
 #include "engine/nav/NavQueryTypes.h"
 
 namespace Zarnet {
@@ -8,7 +9,8 @@ class CameraHandler;
 class StatesManager;
 
 /// Plays by itself (--bot): walks and sprints along the streets, crouches now and then, looks
-/// around. Everything goes through the same named controls a player's sticks and buttons
+/// around, and stops to aim and shoot at the characters it sees (reloading and changing
+/// weapons between fights). Everything goes through the same named controls a player's sticks and buttons
 /// publish: the movement stick is pushed toward the next corner of a path on the scene's
 /// navigation mesh (without one, straight ahead, turning away from walls).
 class Bot : public zn::Component {
@@ -44,7 +46,8 @@ class Bot : public zn::Component {
   size_t corner_ = 0;
   bool hasPath_ = false;
   zn::Weak<CameraHandler> camera_;
-  int ids_[6] = {-1, -1, -1, -1, -1, -1};
+  BotGunner gunner_;
+  int ids_[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 }  // namespace Zarnet
