@@ -23,6 +23,7 @@ set(ZN_GAME_SOURCES
   weapons/Crosshair.cpp
   weapons/AnimationWeapon.cpp
   weapons/WeaponUIButton.cpp
+  weapons/MinigunSound.cpp
   settings/AudioManager.cpp
   settings/Settings.cpp
   hud/GameMenu.cpp

@@ -1,5 +1,6 @@
 #include "core/BotGunner.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "character/CameraHandler.h"
@@ -12,7 +13,7 @@
 namespace Zarnet {
 namespace {
 constexpr float kChest = 1.2f;       // metres above the feet the bot aims at
-constexpr float kOnTarget = 2.5f;    // degrees off the line that still count as on it
+constexpr float kOnTarget = 2.5f;    // degrees off the line that still count as on it (at most)
 }  // namespace
 
 StatesManager* BotGunner::FindTarget(zn::Scene& scene, StatesManager& player, zn::Vec3 eye, zn::Vec3 view) {
@@ -104,7 +105,11 @@ BotGunner::Controls BotGunner::Update(zn::Scene& scene, StatesManager& player, C
   out.lookX = zn::Clamp(yawErr / 24.0f, -0.25f, 0.25f);
   out.lookY = zn::Clamp(pitchErr / 24.0f, -0.25f, 0.25f);
   out.aim = player.curWeapon.weaponType != WeaponType::melee;
-  out.fire = std::fabs(yawErr) < kOnTarget && std::fabs(pitchErr) < kOnTarget * 2.0f;
+  // On target: within the body's half width across and a third of its height up and down.
+  const float d = std::max(glm::length(to), 1.0f);
+  const float across = std::min(kOnTarget, std::atan(0.2f / d) * zn::kRad2Deg);
+  const float upDown = std::min(kOnTarget * 2.0f, std::atan(0.6f / d) * zn::kRad2Deg);
+  out.fire = std::fabs(yawErr) < across && std::fabs(pitchErr) < upDown;
   return out;
 }
 
