@@ -33,7 +33,7 @@ std::string WhyNotWritable(const std::string& path) {
 const char* UsageText() {
   return "usage: zarnet [--headless] [--scene NAME] [--frames N] [--seed N] [--prefs PATH]\n"
          "              [--input FILE] [--bot] [--screenshot PATH[@FRAME]] [--stats FILE|-]\n"
-         "              [--size WIDTHxHEIGHT] [--gl auto|core|es]\n";
+         "              [--size WIDTHxHEIGHT] [--gl auto|core|es] [--trace FILE]\n";
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -97,6 +97,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       if (!value(o.inputFile)) return std::nullopt;
     } else if (a == "--stats") {
       if (!value(o.statsPath)) return std::nullopt;
+    } else if (a == "--trace") {
+      if (!value(o.tracePath)) return std::nullopt;
     } else if (a == "--screenshot") {
       if (!value(v)) return std::nullopt;
       size_t at = v.rfind('@');
@@ -154,7 +156,8 @@ bool CheckRunOptions(const Options& o, int64_t plannedFrames, std::string& error
     return false;
   }
   const std::pair<const char*, const std::string*> outputs[] = {{"--screenshot", &o.screenshotPath},
-                                                                {"--stats", &o.statsPath}};
+                                                                {"--stats", &o.statsPath},
+                                                                {"--trace", &o.tracePath}};
   for (const auto& [flag, path] : outputs) {
     if (path->empty() || *path == "-") continue;
     if (std::string why = WhyNotWritable(*path); !why.empty()) {

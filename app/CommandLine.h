@@ -21,6 +21,7 @@ struct Options {
   std::string screenshotPath;   // empty: none
   int64_t screenshotFrame = -1; // -1: at exit
   std::string statsPath;        // "-" for stdout
+  std::string tracePath;        // empty: no per-frame trace
   int width = 1280, height = 720;  // window (or offscreen picture) size in pixels
   GlFlavour gl = GlFlavour::Auto;  // --gl auto|core|es
   bool help = false;
@@ -36,7 +37,7 @@ inline constexpr int64_t kMaxFrames = 100'000'000;
 inline constexpr uint64_t kMaxSeed = 9'223'372'036'854'775'807ull;
 
 /// Checks what needs the file system and the frame count before a run starts: the input
-/// script is a readable regular file, each output path (--screenshot, --stats other than "-")
+/// script is a readable regular file, each output path (--screenshot, --trace, --stats other than "-")
 /// can be written, and a screenshot frame falls inside the run (`plannedFrames`, -1 for
 /// unbounded). False with a one-line `error` otherwise. Creates and changes nothing.
 bool CheckRunOptions(const Options& options, int64_t plannedFrames, std::string& error);

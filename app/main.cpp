@@ -1,7 +1,7 @@
 // zarnet: the game's entry point. Parses the command line, builds the runtime (which owns every
 // system of the run), loads the start scene and runs frames until the window closes or
 // --frames have run. What happens around each frame (statistics, screenshots) is a frame
-// observer of the runtime; more can be added there (a per-frame trace, say).
+// observer of the runtime, and so is the per-frame trace.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 
 #include "app/CommandLine.h"
 #include "app/RunStats.h"
+#include "app/TraceWriter.h"
 #include "content/GameScenes.h"
 #include "core/Bot.h"
 #include "demos/DemoScenes.h"
@@ -195,8 +196,15 @@ int main(int argc, char** argv) {
   }
   if (opt.bot) runtime.scene().CreateObject("Bot")->AddComponent<Zarnet::Bot>();
 
+  app::TraceWriter trace;  // --trace: a CSV line per frame of what moves on screen
+  if (!opt.tracePath.empty() && !trace.Open(opt.tracePath, error)) {
+    std::fprintf(stderr, "zarnet: %s\n", app::Escaped(error).c_str());
+    return 2;
+  }
   runtime.AddFrameObserver(&program);
+  runtime.AddFrameObserver(&trace);
   runtime.Run();
+  runtime.RemoveFrameObserver(&trace);
   runtime.RemoveFrameObserver(&program);
   int exitCode = program.exitCode;
   if (!opt.screenshotPath.empty() && opt.screenshotFrame < 0 && !SaveScreenshot(runtime.renderer(), opt.screenshotPath))

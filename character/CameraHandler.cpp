@@ -75,11 +75,11 @@ void CameraHandler::OnPhysicsStep() {
 }
 
 void CameraHandler::HandleOffsets() {
-  zn::InputSystem* in = scene().Service<zn::InputSystem>();
   float fov = values.normalFOV, z = values.normalZ, x = values.normalX;
   float y = (isCrouching && isCrouching->value) ? values.crouchY : values.normalY;
-  bool zoomHeld = in && (mouse ? in->GetButton("Zoom") : in->controls().GetButton("Zoom"));
-  if (zoomHeld) {
+  // The aim view follows the character's aiming state (Zoom held with a weapon that has
+  // rounds), not the bare button: with fists nothing is aimed, so the view stays back.
+  if (isAiming && isAiming->value) {
     x = values.aimX;
     z = values.aimZ;
   }
@@ -118,14 +118,17 @@ void CameraHandler::HandleRotation() {
   zn::InputSystem* in = scene().Service<zn::InputSystem>();
   float h = 0, v = 0;
   if (in) {
+    // The look pad publishes about one unit per 20 px of drag in a frame; the default
+    // sensitivity 0.01 turns that into 8 degrees per step.
+    h = in->controls().GetAxis("CNMouseX") * rotateSpeed * kPadUnitsPerSensitivity;
+    v = in->controls().GetAxis("CNMouseY") * rotateSpeed * kPadUnitsPerSensitivity;
     if (mouse) {
-      h = in->GetAxis("Mouse X");
-      v = in->GetAxis("Mouse Y");
-    } else {
-      // The look pad publishes about one unit per 20 px of drag in a frame; the default
-      // sensitivity 0.01 turns that into 8 degrees per step.
-      h = in->controls().GetAxis("CNMouseX") * rotateSpeed * kPadUnitsPerSensitivity;
-      v = in->controls().GetAxis("CNMouseY") * rotateSpeed * kPadUnitsPerSensitivity;
+      // Desktop play steers with the mouse, and the on-screen look pad and fire stick, which
+      // are shown, turn the view too. The larger one counts: a gamepad's right stick, which
+      // feeds both, does not turn twice as fast.
+      float mx = in->GetAxis("Mouse X"), my = in->GetAxis("Mouse Y");
+      if (std::fabs(mx) > std::fabs(h)) h = mx;
+      if (std::fabs(my) > std::fabs(v)) v = my;
     }
   }
   bool aiming = isAiming && isAiming->value;

@@ -3,6 +3,11 @@ set(ZN_GAME_SOURCES
   core/GameManager.cpp
   core/ObjectPooler.cpp
   core/PlayerManager.cpp
+  core/PlayerInventory.cpp
+  core/PlayerScreen.cpp
+  core/PlayerSequences.cpp
+  core/Item.cpp
+  core/NewGame.cpp
   core/Bot.cpp
   core/BotGunner.cpp
   character/BloodScreen.cpp
@@ -32,6 +37,11 @@ set(ZN_GAME_SOURCES
   hud/VehicleHPGUI.cpp
   hud/Deactivating.cpp
   hud/PinchOfZoom.cpp
+  hud/HelpPanel.cpp
+  hud/StopPanelDis.cpp
+  hud/ButtonScale.cpp
+  hud/HeightFromWidth.cpp
+  hud/CurrentButton.cpp
 )
 add_library(zn_game STATIC ${ZN_GAME_SOURCES})
 zn_warnings(zn_game)

@@ -9,10 +9,13 @@
 #include "content/CityHud.h"
 #include "content/CityMinimap.h"
 #include "content/CityPanels.h"
+#include "content/CityHelpCard.h"
 #include "content/CityRange.h"
 #include "content/CityWeaponSelector.h"
 #include "content/CityPauseMenu.h"
+#include "content/CityPickups.h"
 #include "content/CitySettingsPanel.h"
+#include "content/ProgressHud.h"
 #include "content/city/CityGenerator.h"
 #include "content/city/CityScene.h"
 #include "core/Bot.h"
@@ -28,6 +31,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundBank.h"
+#include "engine/core/InterpolatedTransform.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -69,6 +73,7 @@ void RegisterPlayerTemplate(Scene& scene) {
     blob->mode = SpriteRenderer::Mode::Ground;
     blob->color = Vec4(0, 0, 0, 0.45f);
     blob->size = Vec2(0.9f, 0.9f);
+    blob->blobShadow = true;
     root.SetLayerRecursive(kPlayerLayer);
     // After the layers: the rag-doll parts keep a layer of their own.
     body.model->AddComponent<RagdollRig>()->Build(HumanoidProportions::For(CharacterKind::Player), kPlayerRagdollLayer);
@@ -101,6 +106,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   GameObject* pivot = scene.CreateObject("Pivot", &rig->transform());
   GameObject* camTrans = scene.CreateObject("CamTrans", &pivot->transform());
   camTrans->transform().SetLocalPosition(Vec3(0, 0, cam->values.normalZ));
+  camTrans->AddComponent<InterpolatedTransform>();  // the rig moves in physics steps: drawn between them
   GameObject* camObst = scene.CreateObject("CamObst", &camTrans->transform());
   // The city made a camera of its own: it becomes the game camera at the end of the rig.
   GameObject* camObj = scene.Find("Main Camera");
@@ -157,10 +163,20 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   if (GameObject* canvas = scene.Find("Canvas")) {
     const Image* bigMap = BuildCityMinimap(scene, canvas->transform(), *playerObj, *rig);
     BuildCityPanels(canvas->transform(), *gm);
-    BuildCityWeaponSelector(canvas->transform(), *pm);
+    BuildProgressHud(scene, canvas->transform(), *pm);  // its black fade covers the HUD, not the menus
+    BuildCityWeaponSelector(canvas->transform(), *pm);   // after the ammunition label it dims
     BuildCityPauseMenu(*managers, canvas->transform(), bigMap);
     BuildCitySettings(*managers, canvas->transform());
+    BuildCityHelpCard(canvas->transform(), *gm, options.desktop);
+    // The controls are shown once per installation; the bot needs no help.
+    auto* prefs = scene.Service<PrefsStore>();
+    if (!options.bot && prefs && !prefs->HasKey("HelpSeen")) {
+      gm->StartHelpPanel();
+      prefs->SetInt("HelpSeen", 1);
+    }
   }
+  PlaceCityPickups(scene);
+  if (auto* bank = scene.Service<SoundBank>()) pm->clipMessage = bank->Get("message");
 
   if (options.dummies && spawn) BuildShootingRange(scene, *spawn);
 

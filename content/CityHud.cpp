@@ -24,7 +24,6 @@
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
-#include "weapons/AmmoMelee.h"
 #include "weapons/Crosshair.h"
 
 namespace zn::content {
@@ -77,18 +76,12 @@ class HudAssets : public Component {
   }
 };
 
-// Mirrors the player's values into the gauges each frame.
+// Mirrors the stamina into its bar each frame (the player manager's UITick fills the rings).
 class HudGauges : public Component {
  public:
-  Weak<StatesManager> player;
   Weak<PlayerManager> manager;
-  Weak<UiImage> health, armor, stamina;
+  Weak<UiImage> stamina;
   void OnLateFrame() override {
-    if (StatesManager* p = player.get()) {
-      // A quarter of the ring is the whole health, an eighth the whole armour.
-      if (UiImage* h = health.get()) h->fillAmount = p->maxHealth > 0 ? Clamp01(float(p->curHealth) / p->maxHealth) * 0.25f : 0;
-      if (UiImage* a = armor.get()) a->fillAmount = p->maxArmor > 0 ? Clamp01(float(p->curArmor) / p->maxArmor) * 0.125f : 0;
-    }
     if (PlayerManager* m = manager.get())
       if (UiImage* s = stamina.get()) s->fillAmount = m->sprintUI.maxValue > 0 ? Clamp01(m->sprintUI.value / m->sprintUI.maxValue) : 0;
   }
@@ -164,16 +157,6 @@ void BuildCityHud(Scene& scene, GameManager& gm, PlayerManager& pm, CameraHandle
   crosshair->cross = crossRect;
   if (InputHandler* ih = pm.ih.get()) crosshair->targetSpread = ih->p_references->targetSpread;
 
-  // Ammunition, above the fire stick: magazine ("12/30") and carried bullets under it.
-  RectTransform* ammoRect = Rect(scene, "Ammo", ui, {1, 1}, {300, 56}, {-90, -420});
-  Label* ammoText = Text(scene, &ammoRect->transform(), "", 44, Label::Align::Right);
-  RectTransform* carRect = Rect(scene, "Carried", ui, {1, 1}, {300, 40}, {-90, -380});
-  Label* carText = Text(scene, &carRect->transform(), "", 28, Label::Align::Right);
-  auto* ammoMelee = ammoRect->gameObject().AddComponent<AmmoMelee>();
-  ammoMelee->states = pm.player;
-  ammoMelee->curAmmo = ammoText;
-  ammoMelee->curCar = carText;
-  pm.ammoText = ammoText;
 
   // Health (a quarter ring) and armour (an eighth), top-left.
   RectTransform* healthRect = Rect(scene, "HealthBar", canvas, {0, 0}, {150, 150}, {30, 30});
@@ -228,6 +211,10 @@ void BuildCityHud(Scene& scene, GameManager& gm, PlayerManager& pm, CameraHandle
   gm.HealthBar = &healthRect->gameObject();
   pm.moneyText = moneyText;
   pm.zombieText = killText;
+  pm.zombiePanel = &killRect->gameObject();
+  killRect->pivot = {1.0f, 0.5f};  // the tenth-kill pulse grows from its right edge
+  pm.healthBar = health;  // a quarter of the ring is the whole health, an eighth the whole armour
+  pm.armorBar = armor;
   pm.sprintUI.canvasSp = spGroup;
   cam.scopeImage = &scopeRect->gameObject();
   cam.crouchBut = crouchBut;
@@ -235,10 +222,7 @@ void BuildCityHud(Scene& scene, GameManager& gm, PlayerManager& pm, CameraHandle
   cam.crosshair = &crossRect->gameObject();
 
   auto* gauges = scene.CreateObject("HudGauges")->AddComponent<HudGauges>();
-  gauges->player = pm.player;
   gauges->manager = &pm;
-  gauges->health = health;
-  gauges->armor = armor;
   gauges->stamina = stamina;
 }
 

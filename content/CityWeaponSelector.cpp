@@ -12,6 +12,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
+#include "weapons/AmmoMelee.h"
 #include "weapons/AnimationWeapon.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponUIButton.h"
@@ -108,8 +109,30 @@ void BuildCityWeaponSelector(Transform& canvas, PlayerManager& pm) {
     entry.weapUI = &b->gameObject();
   }
   aw->ReInit();
-  pm.aw = aw;
-  pm.pistolSprite = pistolIcon;
+  pm.onPistolEquipped = [awRef, pistolIcon] {
+    if (awRef) awRef->SpriteWeapon(pistolIcon);
+  };
+  pm.hooks.reInitWeapons = [awRef] {
+    if (awRef) awRef->ReInit();
+  };
+  Weak<StatesManager> playerRef = player;
+  if (!pm.hooks.equipWeapon)
+    pm.hooks.equipWeapon = [playerRef](int id) {
+      if (playerRef) playerRef->EquipRuntimeWeapon(id);
+    };
+
+  // The ammunition display: the player manager's magazine label, the carried bullets under it,
+  // both hidden while bare hands or a melee weapon are in hand.
+  if (Label* magazine = pm.ammoText.get()) {
+    auto* rect = magazine->gameObject().transform().parent() ? magazine->gameObject().transform().parent()->gameObject().GetComponent<RectTransform>() : nullptr;
+    RectTransform* carRect = ui::Rect(s, "Carried", &canvas, {1, 0}, {360, 32}, rect ? rect->anchoredPosition + Vec2(0, 44) : Vec2(-30, 184));
+    Label* carried = ui::Text(s, &carRect->transform(), "", 24, Label::Align::Right);
+    carried->color = magazine->color;
+    auto* display = carRect->gameObject().AddComponent<AmmoMelee>();
+    display->states = player;
+    display->curAmmo = magazine;
+    display->curCar = carried;
+  }
 }
 
 }  // namespace zn::content

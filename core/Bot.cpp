@@ -5,6 +5,7 @@
 #include "character/CameraHandler.h"
 #include "character/InputHandler.h"
 #include "character/StatesManager.h"
+#include "core/GameManager.h"
 #include "engine/input/InputSystem.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Rigidbody.h"
@@ -29,6 +30,8 @@ void Bot::OnStart() {
     ih->mouse = false;
     if (!player) player = ih->states;
   }
+  // Help cards are for people.
+  if (auto* gm = scene().Service<GameManager>()) gm->helpPanel = nullptr;
   camera_ = scene().FindObjectOfType<CameraHandler>();
   if (CameraHandler* cam = camera_.get()) cam->mouse = false;
   if (zn::InputSystem* in = scene().Service<zn::InputSystem>()) {

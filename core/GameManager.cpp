@@ -3,6 +3,7 @@
 #include "character/CameraHandler.h"
 #include "core/PlayerManager.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/ui/RectTransform.h"
 #include "settings/Settings.h"
 
 namespace Zarnet {
@@ -96,6 +97,20 @@ void GameManager::TeleportPlayer(zn::Transform& point) {
     cam->transform().SetPositionAndRotation(p, r);
     cam->lookAngle = point.eulerAngles().y;
   }
+}
+
+void GameManager::CurrentIcon(bool tips, zn::Transform& tr) {
+  zn::GameObject* target = (tips ? tipsTarget : itemsTarget).get();
+  if (!target) return;
+  zn::Transform* frame = &target->transform();
+  frame->SetParent(&tr, false);
+  if (auto* rt = frame->gameObject().GetComponent<zn::RectTransform>()) {
+    rt->anchorMin = zn::Vec2(0.0f);
+    rt->anchorMax = zn::Vec2(1.0f);
+    rt->anchoredPosition = zn::Vec2(0.0f);
+    rt->sizeDelta = zn::Vec2(0.0f);
+  }
+  frame->SetLocalScale(zn::Vec3(1.0f));
 }
 
 void GameManager::StartHelpPanel() { StartRoutine(HelpPanelIE()); }

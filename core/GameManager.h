@@ -28,6 +28,8 @@ class GameManager : public zn::Component {
   float drivingTimer = 0.0f;
   zn::Weak<zn::GameObject> TPS_UI, Car_UI, Tank_UI, BorderMap, HealthBar;
   zn::Weak<zn::GameObject> helpPanel, stopPanel;
+  /// Highlight frames moved onto the current tab / shop item by CurrentIcon.
+  zn::Weak<zn::GameObject> tipsTarget, itemsTarget;
   std::vector<zn::Weak<zn::GameObject>> points;
   bool canCheckObstcl = true;
   bool needDestroyBody = false;
@@ -65,6 +67,8 @@ class GameManager : public zn::Component {
   /// Moves the player and the camera rig to the named object's pose; false when not found.
   bool TeleportPlayer(const std::string& point);
   void TeleportPlayer(zn::Transform& point);
+  /// Makes the tips (or items) highlight a child of `tr` that fills it at scale 1.
+  void CurrentIcon(bool tips, zn::Transform& tr);
   /// Activates the help panel after 2 s.
   void StartHelpPanel();
   /// Resets the static inputs and flags (start of the city scene).

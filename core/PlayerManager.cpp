@@ -4,20 +4,43 @@
 #include <cstdio>
 
 #include "character/StatesManager.h"
-#include "weapons/AnimationWeapon.h"
 #include "core/GameManager.h"
+#include "core/PlayerRuntimeWeapons.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/GameStats.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/Md5Sum.h"
 #include "engine/prefs/MoneyIntegrity.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/prefs/PrefsTransaction.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/PanelGroup.h"
+#include "engine/ui/UiImage.h"
 
 namespace Zarnet {
 
 zn::SceneInstance<PlayerManager> PlayerManager::inst;
 
+namespace {
+
+// Reports the stored money and whether it passes its digest.
+void ReportMoney(zn::Scene& scene, zn::PrefsStore* store, int money) {
+  zn::GameStats* gs = scene.Service<zn::GameStats>();
+  if (!gs) return;
+  gs->Set("money", money);
+  if (!store) return;
+  const zn::IntegritySettings keys;
+  const int stored = store->GetInt(keys.moneyKey, 0);
+  // Nothing stored reads as 0 and passes, as the menu's verification has it.
+  gs->SetBool("money_digest_ok", !store->HasKey(keys.moneyKey) ||
+                                     store->GetString(keys.moneyDigestKey) == zn::Md5Sum(std::to_string(stored)));
+}
+
+}  // namespace
+
 void PlayerManager::OnRemove() {
+  // Leaving the city keeps the profile as it stands (health, weapons, ammunition).
+  if (started_) Save(false);
   zn::UnregisterManager(this);
 }
 
@@ -29,6 +52,7 @@ void PlayerManager::ShowMoney(int value) {
 
 void PlayerManager::Init(bool start, bool mission) {
   zn::RegisterManager(this, /*keepFirst=*/true);
+  started_ = true;
   zn::PrefsStore* store = prefs();
   auto key = [mission](const std::string& k) { return mission ? "M_" + k : k; };
   auto getInt = [store](const std::string& k, int d) { return store ? store->GetInt(k, d) : d; };
@@ -44,6 +68,13 @@ void PlayerManager::Init(bool start, bool mission) {
   if (zn::Label* z = zombieText.get()) z->SetText("0");
 
   StatesManager* p = player.get();
+  if (p && !deathHooked_) {
+    // The player's death starts the death sequence (once per death; the event names no vehicle).
+    deathHooked_ = true;
+    p->deathEvent.Subscribe(this, [this](bool) {
+      if (StatesManager* who = player.get(); who && !who->isAI) Death(who->curState == CharState::car);
+    });
+  }
   if (p) {
     p->maxHealth = getInt(key("healthMax"), 100);
     p->curHealth = getInt(key("health"), 100);
@@ -53,31 +84,32 @@ void PlayerManager::Init(bool start, bool mission) {
   sprintUI.value = std::min(sprintUI.value, sprintUI.maxValue);
   money = uiMoney = getInt(key("money"), 0);
   ShowMoney(uiMoney);
+  ReportMoney(scene(), store, money);
+  if (zn::GameStats* gs = scene().Service<zn::GameStats>())
+    for (const char* name : {"saves", "pickups", "deaths", "respawns"}) gs->Add(name, 0);  // listed from the start
 
   if (auto* gm = scene().Service<GameManager>(); gm && respPlayer) gm->TeleportPlayer(respPlayer->transform());
 
-  // Inventory: the entry's bullets fill the magazine first, the rest is carried; a stored
-  // "Weap<id>" marks the weapon bought, else the weapon data says whether it is owned.
+  // Ownership comes from the store both ways: a weapon stored as not owned is not owned (unless
+  // its data owns it from the start), so a checkpoint also takes back what the failed visit bought.
   for (UIWeapon& w : weapons) {
-    int owned = getInt(key("Weap" + std::to_string(w.ID)), 0);
-    if (p)
-      if (RuntimeWeapon* rw = p->RuntimeWeaponById(w.ID)) {
-        if (w.ammo > rw->magazineAmmo) {
-          rw->curAmmo = rw->magazineAmmo;
-          rw->curCarrying = w.ammo - rw->magazineAmmo;
-        } else {
-          rw->curAmmo = w.ammo;
-          rw->curCarrying = 0;
-        }
-        w.have = owned != 0 || (rw->w_actual && rw->w_actual->have);
+    ForEachRuntimeWeapon(p, w.ID, [&w](RuntimeWeapon& r) {
+      if (w.ammo > r.magazineAmmo) {
+        r.curAmmo = r.magazineAmmo;
+        r.curCarrying = w.ammo - r.magazineAmmo;
+      } else {
+        r.curAmmo = w.ammo;
+        r.curCarrying = 0;
       }
-    if (owned != 0) w.have = true;
+    });
+    w.have = getInt(key("Weap" + std::to_string(w.ID)), 0) != 0 || w.ownedAtStart;
     if (w.weapUI) w.weapUI->SetActive(w.have);
   }
   // Every start is with the loaded pistol in hand.
   if (p) p->EquipRuntimeWeapon(1);
-  if (AnimationWeapon* a = aw.get()) a->SpriteWeapon(pistolSprite);
+  if (onPistolEquipped) onPistolEquipped();
   cash = false;
+  pastHealth = pastArmor = -1.0f;
   UITick();
 
   // The selected car; an index outside the list is a damaged profile: fall back to the first.
@@ -95,11 +127,14 @@ void PlayerManager::Init(bool start, bool mission) {
 }
 
 void PlayerManager::TakeMoney(int value, bool sound) {
-  money += value;
-  if (zn::PrefsStore* store = prefs()) zn::MoneyIntegrity::WriteMoney(*store, money);
+  // Never below 0, and the stored value is the one in play: money and its digest go to the
+  // store together, so a crash at any moment leaves a value that passes its check.
+  money = std::max(0, money + value);
+  zn::PrefsStore* store = prefs();
+  if (store) zn::MoneyIntegrity::WriteMoney(*store, money);
+  ReportMoney(scene(), store, money);
   if (sound && clipMoney)
     if (zn::AudioSource* a = uiSource.get()) a->PlayOneShot(clipMoney, 0.8f);
-  if (money < 0) money = 0;
   if (!cash) StartRoutine(MoneyCounterIE());
 }
 
@@ -118,39 +153,46 @@ zn::Routine PlayerManager::MoneyCounterIE() {
   }
 }
 
-void PlayerManager::Save(bool /*massage*/) {
-  zn::PrefsStore* store = prefs();
+// The profile under prefix ("" or "M_"), in the caller's transaction.
+void PlayerManager::WriteProfile(const char* prefix, bool withDigest) {
+  zn::PrefsStore& store = *prefs();
+  const std::string pre(prefix);
   StatesManager* p = player.get();
-  if (!store) return;
   if (p) {
-    store->SetInt("healthMax", p->maxHealth);
-    store->SetInt("health", p->curHealth);
-    store->SetInt("armor", p->curArmor);
+    store.SetInt(pre + "healthMax", p->maxHealth);
+    store.SetInt(pre + "health", p->curHealth);
+    store.SetInt(pre + "armor", p->curArmor);
   }
-  store->SetFloat("stamina", sprintUI.maxValue);
-  zn::MoneyIntegrity::WriteMoney(*store, money);
-  for (const UIWeapon& w : weapons) {
-    store->SetInt("Weap" + std::to_string(w.ID), w.have ? 1 : 0);
-    store->SetInt("Ammo" + std::to_string(w.ID), w.ammo);
+  store.SetFloat(pre + "stamina", sprintUI.maxValue);
+  if (withDigest)
+    zn::MoneyIntegrity::WriteMoney(store, money);
+  else
+    store.SetInt(pre + "money", money);
+  for (UIWeapon& w : weapons) {
+    ForEachRuntimeWeapon(p, w.ID, [&w](RuntimeWeapon& r) { w.ammo = r.curAmmo + r.curCarrying; });
+    store.SetInt(pre + "Weap" + std::to_string(w.ID), w.have ? 1 : 0);
+    store.SetInt(pre + "Ammo" + std::to_string(w.ID), w.ammo);
   }
-  store->SetInt("SaveID", saveID);
+}
+
+void PlayerManager::Save(bool massage) {
+  if (zn::PrefsStore* store = prefs()) {
+    zn::PrefsTransaction tx(*store);  // a crash mid-save leaves the old profile or the new one
+    WriteProfile("", true);
+    store->SetInt("SaveID", saveID);
+    tx.Commit();
+    ReportMoney(scene(), store, money);
+    if (zn::GameStats* gs = scene().Service<zn::GameStats>()) gs->Add("saves");
+  }
+  if (massage) TextMessage(2.0f, "Save complete", false);
 }
 
 void PlayerManager::MissionSave() {
   zn::PrefsStore* store = prefs();
-  StatesManager* p = player.get();
   if (!store) return;
-  if (p) {
-    store->SetInt("M_healthMax", p->maxHealth);
-    store->SetInt("M_health", p->curHealth);
-    store->SetInt("M_armor", p->curArmor);
-  }
-  store->SetFloat("M_stamina", sprintUI.maxValue);
-  store->SetInt("M_money", money);
-  for (const UIWeapon& w : weapons) {
-    store->SetInt("M_Weap" + std::to_string(w.ID), w.have ? 1 : 0);
-    store->SetInt("M_Ammo" + std::to_string(w.ID), w.ammo);
-  }
+  zn::PrefsTransaction tx(*store);  // the checkpoint is the old one or the new one, never a mix
+  WriteProfile("M_", false);
+  tx.Commit();
 }
 
 void PlayerManager::DrainStamina(float frameTime) {
@@ -159,30 +201,37 @@ void PlayerManager::DrainStamina(float frameTime) {
   sprintedThisFrame_ = true;
 }
 
-void PlayerManager::ShowAmmo() {
-  zn::Label* l = ammoText.get();
-  StatesManager* p = player.get();
-  if (!l || !p) return;
-  const RuntimeWeapon& w = p->curWeapon;
-  const bool melee = w.weaponType == WeaponType::melee;
-  const int ammo = melee ? -1 : w.curAmmo, magazine = melee ? -1 : w.magazineAmmo;
-  if (ammo == shownAmmo_ && magazine == shownMagazine_) return;  // text only when it changes
-  shownAmmo_ = ammo;
-  shownMagazine_ = magazine;
-  if (melee) {
-    l->SetText("");
-    return;
-  }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%d/%d", ammo, magazine);
-  l->SetText(buf);
-}
-
 void PlayerManager::UITick() {
-  ShowAmmo();
   float dt = time().deltaTime;
-  Sprint& s = sprintUI;
   StatesManager* p = player.get();
+  if (p) {
+    if (static_cast<float>(p->curHealth) != pastHealth) {
+      pastHealth = static_cast<float>(p->curHealth);
+      if (zn::UiImage* bar = healthBar.get())
+        bar->fillAmount = p->maxHealth > 0 ? pastHealth / static_cast<float>(p->maxHealth) * 0.25f : 0.0f;
+    }
+    if (static_cast<float>(p->curArmor) != pastArmor) {
+      pastArmor = static_cast<float>(p->curArmor);
+      if (zn::UiImage* bar = armorBar.get())
+        bar->fillAmount = p->maxArmor > 0 ? pastArmor / static_cast<float>(p->maxArmor) * 0.125f : 0.0f;
+    }
+    if (zn::Label* l = ammoText.get()) {
+      // Rewritten only when it changes: the label text is the one allocation here.
+      const RuntimeWeapon& w = p->curWeapon;
+      const bool melee = w.weaponType == WeaponType::melee;
+      if (melee != shownMelee_ || w.curAmmo != shownAmmo_ || w.magazineAmmo != shownMagazine_ || !ammoShown_) {
+        shownMelee_ = melee;
+        shownAmmo_ = w.curAmmo;
+        shownMagazine_ = w.magazineAmmo;
+        ammoShown_ = true;
+        char buf[32] = "";
+        if (!melee) std::snprintf(buf, sizeof buf, "%d/%d", w.curAmmo, w.magazineAmmo);
+        l->SetText(buf);
+      }
+    }
+  }
+
+  Sprint& s = sprintUI;
   bool running = p && p->states.isRunning;
   if (!running && !sprintedThisFrame_) {
     if (s.value >= s.maxValue) {

@@ -54,7 +54,7 @@ void ComboGUI::OnFrame() {
   display->transform().SetLocalScale(zn::Vec3(k));
   if (t <= kWindow) return;
   const int bonus = counter * kBonusPerKill;
-  if (PlayerManager* pm = PlayerManager::inst) pm->TakeMoney(bonus, true);
+  if (PlayerManager* pm = scene().Service<PlayerManager>()) pm->TakeMoney(bonus, true);
   if (zn::Label* b = bonusCombo.get()) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "BONUS COMBO : %d $", bonus);

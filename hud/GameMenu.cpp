@@ -64,7 +64,7 @@ void GameMenu::MenuUp() {
   if (auto* audio = scene().Service<zn::AudioSystem>()) audio->mixer().SetFloat("SFX", Settings::kSilenceDb);
   scene().time().timeScale = 0.0f;
   zn::ResetButtons::ResetBtns();  // a finger on a stick when the menu opened lets go
-  if (Minimap* map = Minimap::inst) map->RenderBigMap();
+  if (Minimap* map = scene().Service<Minimap>()) map->RenderBigMap();
   Show(menu_UI, true);
   if (auto* gs = scene().Service<zn::GameStats>()) gs->Add("pauses");
 }
@@ -112,7 +112,7 @@ void GameMenu::OpenExitMenu(bool exit) {
     Show(exitPanel, true);
     return;
   }
-  if (PlayerManager* pm = PlayerManager::inst) pm->Save(false);
+  if (PlayerManager* pm = scene().Service<PlayerManager>()) pm->Save(false);
   scene().time().timeScale = 1.0f;
   // The main menu scene is not in this build; leaving for it keeps the player in the city.
 }
@@ -122,7 +122,7 @@ void GameMenu::OpenAchiv() { Click(); }
 void GameMenu::OpenLeadBoard() { Click(); }
 
 void GameMenu::Exit() {
-  if (PlayerManager* pm = PlayerManager::inst) pm->Save(false);
+  if (PlayerManager* pm = scene().Service<PlayerManager>()) pm->Save(false);
   if (auto* app = scene().Service<zn::Application>()) app->Quit();
 }
 
@@ -133,7 +133,7 @@ void GameMenu::OpenSettings() {
 }
 
 void GameMenu::Click() {
-  if (AudioManager* am = AudioManager::inst) am->Click();
+  if (AudioManager* am = scene().Service<AudioManager>()) am->Click();
 }
 
 }  // namespace Zarnet

@@ -10,7 +10,7 @@
 
 namespace Zarnet {
 
-Minimap* Minimap::inst = nullptr;
+zn::SceneInstance<Minimap> Minimap::inst;
 zn::Transform* Minimap::tr = nullptr;
 bool Minimap::isCarPhysicsCam = false;
 
@@ -20,15 +20,13 @@ float Yaw(const zn::GameObject& o) { return zn::EulerAngles(o.transform().rotati
 }  // namespace
 
 void Minimap::OnCreate() {
-  inst = this;
+  zn::RegisterManager(this);
   tr = &transform();
 }
 
 void Minimap::OnRemove() {
-  if (inst == this) {
-    inst = nullptr;
-    tr = nullptr;
-  }
+  if (scene().Service<Minimap>() == this) tr = nullptr;
+  zn::UnregisterManager(this);
 }
 
 const std::string& Minimap::TemplateFor(int id) const {

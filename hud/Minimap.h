@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/SceneManager.h"
 
 namespace zn {
 class Camera;
@@ -17,7 +18,8 @@ namespace Zarnet {
 /// serve the big map (ForBigMap). Map heights: plane below −90, icons at −90, arrow at −80.
 class Minimap : public zn::Component {
  public:
-  static Minimap* inst;
+  /// This scene's minimap (see engine/core/SceneManager.h).
+  static zn::SceneInstance<Minimap> inst;
   /// The minimap's own transform, parent of every icon.
   static zn::Transform* tr;
   /// The car-physics camera leads the map's turn while the player drives.

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -12,6 +13,9 @@ struct AudioHolder {
   std::vector<zn::ClipRef> clips;
   float minPitch = 1.0f;
   float maxPitch = 1.0f;
+  /// The sound bank's names of `clips`, as a data file gives them (filled into `clips` once
+  /// the bank is known).
+  std::vector<std::string> names;
 
   /// A uniformly drawn clip of `clips` (index in [0, count)); nullptr when there is none.
   zn::ClipRef GetClip(zn::Random& random) const {

@@ -7,15 +7,15 @@
 
 namespace Zarnet {
 
-AudioManager* AudioManager::inst = nullptr;
+zn::SceneInstance<AudioManager> AudioManager::inst;
 
 void AudioManager::OnCreate() {
-  inst = this;
+  zn::RegisterManager(this);
   if (auto* prefs = scene().Service<zn::PrefsStore>()) curMusic = prefs->GetInt("Mus", 0);
 }
 
 void AudioManager::OnRemove() {
-  if (inst == this) inst = nullptr;
+  zn::UnregisterManager(this);
 }
 
 void AudioManager::OnFrame() {

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Math.h"
+#include "engine/core/SceneManager.h"
 
 namespace zn {
 class AudioSource;
@@ -17,7 +18,8 @@ namespace Zarnet {
 /// the track list one after another and remembers the last track started ("Mus").
 class AudioManager : public zn::Component {
  public:
-  static AudioManager* inst;
+  /// This scene's audio manager (see engine/core/SceneManager.h).
+  static zn::SceneInstance<AudioManager> inst;
 
   /// Settings copied onto each positional one-shot (InstSource); its clip is replaced.
   zn::Weak<zn::AudioSource> source;

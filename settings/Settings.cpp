@@ -137,7 +137,7 @@ void Settings::SetMixer(const char* group, float db) {
 }
 
 void Settings::Click() {
-  if (AudioManager* am = AudioManager::inst) am->Click();
+  if (AudioManager* am = scene().Service<AudioManager>()) am->Click();
 }
 
 void Settings::Report() {

@@ -9,15 +9,12 @@ namespace Zarnet {
 std::shared_ptr<ResourcesManager> MakeArmoury(const WeaponTable& table, const zn::SoundBank* bank) {
   auto r = std::make_shared<ResourcesManager>();
   for (const auto& w : table.weapons) {
-    const std::pair<AudioHolder*, const std::vector<std::string>*> sets[] = {
-        {&w->audio.firing, &w->audioNames.firing}, {&w->audio.reload, &w->audioNames.reload},
-        {&w->audio.empty, &w->audioNames.empty}};
-    for (auto [holder, names] : sets) {
-      holder->clips.clear();
+    for (AudioHolder* a : {&w->audio.firing, &w->audio.reload, &w->audio.empty}) {
+      a->clips.clear();
       if (!bank) continue;
-      for (const std::string& n : *names) {
+      for (const std::string& n : a->names) {
         if (zn::ClipRef c = bank->Get(n))
-          holder->clips.push_back(std::move(c));
+          a->clips.push_back(std::move(c));
         else
           zn::LogWarning("weapons.json: (" + w->name + ").audio: no sound named \"" + n + "\"; left out");
       }
@@ -33,6 +30,7 @@ std::vector<UIWeapon> MakeInventory(const ResourcesManager& armoury) {
     UIWeapon e;
     e.ID = w->id;
     e.have = w->have;
+    e.ownedAtStart = w->have;
     e.ammo = w->magazineAmmo + w->maxAmmo;
     out.push_back(e);
   }

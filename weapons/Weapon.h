@@ -8,6 +8,11 @@
 #include "weapons/WeaponCurve.h"
 #include "weapons/WeaponType.h"
 
+namespace zn {
+class AudioClip;
+using ClipRef = std::shared_ptr<const AudioClip>;
+}  // namespace zn
+
 namespace Zarnet {
 
 /// The right-hand target's pose under the aim pivot for one weapon (metres, Euler degrees).
@@ -16,11 +21,6 @@ struct IKPositions {
   zn::Vec3 rot{0.0f};
 };
 
-/// The sound bank's clip names of a weapon's three sound sets, as the data file gives them;
-/// the armoury turns them into the clips of `Weapon::audio`.
-struct WeaponSoundNames {
-  std::vector<std::string> firing, reload, empty;
-};
 
 /// What the weapon's generated model looks like (metres, colours 0–1).
 struct WeaponModelSpec {
@@ -44,7 +44,6 @@ struct Weapon {
   IKPositions m_h_ik;
   WeaponModelSpec model;
   W_AudioHolder audio;
-  WeaponSoundNames audioNames;
   int bulletAmount = 1;
   float spread = 0.0f;
   float range = 50.0f;

@@ -96,7 +96,7 @@ struct Reader {
     }
     return true;
   }
-  bool Sounds(const json& o, const char* field, AudioHolder& out, std::vector<std::string>& names) {
+  bool Sounds(const json& o, const char* field, AudioHolder& out) {
     const json* v = Get(o, field);
     if (!v) return false;
     if (!v->is_object()) return Fail(field, "must be {\"clips\": [...], \"minPitch\": n, \"maxPitch\": n}");
@@ -112,7 +112,7 @@ struct Reader {
             Fail("clips", "must hold clip names");
             break;
           }
-          names.push_back(c.get<std::string>());
+          out.names.push_back(c.get<std::string>());
         }
       }
     }
@@ -186,9 +186,9 @@ void ReadWeapon(Reader& r, const json& o, Weapon& w) {
     } else {
       const std::string outer = r.at;
       r.at += "audio.";
-      r.Sounds(*audio, "firing", w.audio.firing, w.audioNames.firing);
-      r.Sounds(*audio, "reload", w.audio.reload, w.audioNames.reload);
-      r.Sounds(*audio, "empty", w.audio.empty, w.audioNames.empty);
+      r.Sounds(*audio, "firing", w.audio.firing);
+      r.Sounds(*audio, "reload", w.audio.reload);
+      r.Sounds(*audio, "empty", w.audio.empty);
       r.at = outer;
     }
   }

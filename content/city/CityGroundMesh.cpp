@@ -16,6 +16,8 @@ const Vec3 kGrass{0.40f, 0.63f, 0.30f};
 const Vec3 kPath{0.82f, 0.76f, 0.60f};
 const Vec3 kParking{0.32f, 0.32f, 0.34f};
 const Vec3 kWater{0.22f, 0.47f, 0.66f};
+const Vec3 kWaterEdge{0.10f, 0.24f, 0.30f};  // in the banks' shade and over the shallows
+constexpr float kWaterEdgeWidth = 4.0f;
 const Vec3 kBed{0.36f, 0.33f, 0.26f};
 const Vec3 kQuay{0.58f, 0.56f, 0.52f};
 const Vec3 kWallColor{0.68f, 0.64f, 0.58f};
@@ -170,6 +172,19 @@ void BankRailingAlongX(CityTile& t, const std::vector<Rect>& bridges, float x0, 
   piece(from, x1);
 }
 
+/// The water surface of a piece running along x: darker toward both banks.
+void WaterSurface(Mesh& mesh, const Rect& piece, float y) {
+  const float e = std::min(kWaterEdgeWidth, piece.size().y * 0.25f);
+  const float z[4] = {piece.min.y, piece.min.y + e, piece.max.y - e, piece.max.y};
+  const size_t first = mesh.vertices.size();
+  MeshBuilder m(mesh);
+  for (int k = 0; k < 3; ++k) m.Flat({piece.min.x, z[k]}, {piece.max.x, z[k + 1]}, y, kWater);
+  for (size_t i = first; i < mesh.vertices.size(); ++i) {
+    Mesh::Vertex& v = mesh.vertices[i];
+    if (v.position.z == z[0] || v.position.z == z[3]) v.color = Vec4(kWaterEdge, 1.0f);
+  }
+}
+
 void Water(const CityLayout& c, CityTiles& tiles) {
   // The bridge decks (sidewalks included) over the water, west to east.
   std::vector<Rect> bridges;
@@ -185,7 +200,7 @@ void Water(const CityLayout& c, CityTiles& tiles) {
     for (float x0 = w.area.min.x; x0 < w.area.max.x; x0 += 250.0f) {
       Rect piece{{x0, w.area.min.y}, {std::min(w.area.max.x, x0 + 250.0f), w.area.max.y}};
       CityTile& t = tiles.At(piece.center());
-      MeshBuilder(*t.water).Flat(piece.min, piece.max, w.surfaceHeight, kWater);
+      WaterSurface(*t.water, piece, w.surfaceHeight);
       Surface(t, piece.min, piece.max, w.bedHeight, kBed);
       // Banks facing the water.
       MeshBuilder g(*t.ground);

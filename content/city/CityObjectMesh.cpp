@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/city/CityLook.h"
 #include "content/city/CityTiles.h"
 
 namespace zn::content {
@@ -14,7 +15,6 @@ const Vec3 kBinGreen{0.20f, 0.35f, 0.25f};
 const Vec3 kHydrant{0.80f, 0.15f, 0.12f};
 const Vec3 kShelter{0.55f, 0.68f, 0.75f};
 const Vec3 kGlassDark{0.22f, 0.30f, 0.40f};
-const Vec3 kWindow{0.30f, 0.33f, 0.38f};
 
 /// A box given in a yaw frame (multiples of 90°): local x right, y up, z forward.
 struct Frame {
@@ -58,59 +58,113 @@ void Windows(MeshBuilder& m, const Rect& fp, float y0, float y1, float step, Vec
   }
 }
 
+/// Facade texture coordinates for the vertices from `first` on: walls of the box lo–hi get
+/// whole bays of about `bay` metres and whole floors of about `floor` metres; everything
+/// facing up (roofs) or above the box gets one wall texel, whatever its size on screen.
+void FacadeUvs(Mesh& mesh, size_t first, Vec3 lo, Vec3 hi, float bay, float floor) {
+  const float cells = static_cast<float>(kFacadeCells);
+  const Vec2 roof(0.5f / static_cast<float>(kFacadeCells * kFacadeCellPixels));
+  auto whole = [](float length, float unit) { return std::max(1.0f, std::round(length / unit)); };
+  const float floors = whole(hi.y - lo.y, floor);
+  for (size_t i = first; i < mesh.vertices.size(); ++i) {
+    Mesh::Vertex& v = mesh.vertices[i];
+    if (std::abs(v.normal.y) > 0.5f || v.position.y > hi.y + 0.01f) {
+      v.uv = roof;
+      continue;
+    }
+    const bool alongX = std::abs(v.normal.z) > 0.5f;
+    const float a0 = alongX ? lo.x : lo.z, a1 = alongX ? hi.x : hi.z;
+    const float along = (alongX ? v.position.x : v.position.z) - a0;
+    v.uv = Vec2(along / (a1 - a0) * whole(a1 - a0, bay), (v.position.y - lo.y) / (hi.y - lo.y) * floors) / cells;
+  }
+}
+
+/// A gable end wall's triangle is above the box: give it the roof texel too.
+void RoofUvs(Mesh& mesh, size_t first) {
+  const Vec2 roof(0.5f / static_cast<float>(kFacadeCells * kFacadeCellPixels));
+  for (size_t i = first; i < mesh.vertices.size(); ++i) mesh.vertices[i].uv = roof;
+}
+
 void EmitBuilding(const Building& b, CityTile& t) {
   MeshBuilder m(*t.buildings);
+  Mesh& mesh = *t.buildings;
+  size_t first = mesh.vertices.size();
   const Rect& fp = b.footprint;
   float h = b.height;
   switch (b.style) {
     case BuildingStyle::House: {
       float rise = std::min(fp.size().x, fp.size().y) * 0.3f;
       m.Box({fp.min.x, 0, fp.min.y}, {fp.max.x, h, fp.max.y}, b.color, b.color);
+      FacadeUvs(mesh, first, {fp.min.x, 0, fp.min.y}, {fp.max.x, h, fp.max.y}, 3.2f, 2.9f);
+      first = mesh.vertices.size();
       m.Gable(fp.min - Vec2(0.3f), fp.max + Vec2(0.3f), h, rise, b.roofColor);
-      Windows(m, fp, 1.2f, h - 0.5f, 2.8f, kWindow, b.color);
+      RoofUvs(mesh, first);
       t.solids.push_back({{fp.min.x, 0, fp.min.y}, {fp.max.x, h + rise, fp.max.y}});
       return;
     }
     case BuildingStyle::Shop: {
       m.Box({fp.min.x, 0, fp.min.y}, {fp.max.x, h, fp.max.y}, b.color, b.roofColor);
+      FacadeUvs(mesh, first, {fp.min.x, 0, fp.min.y}, {fp.max.x, h, fp.max.y}, 3.0f, 3.1f);
+      // The shop window runs the whole front at street level, over the first floor's panes.
+      first = mesh.vertices.size();
       Windows(m, fp, 0.6f, 3.2f, 10.0f, kGlassDark, b.color);
-      Windows(m, fp, 4.2f, h - 0.6f, 3.0f, kWindow, b.color);
+      RoofUvs(mesh, first);
       break;
     }
     case BuildingStyle::Tower: {
       float base = h * 0.7f;
       Rect top = fp.Shrunk(std::min(fp.size().x, fp.size().y) * 0.12f);
+      float step = std::max(3.5f, h / 24.0f);
       m.Box({fp.min.x, 0, fp.min.y}, {fp.max.x, base, fp.max.y}, b.color, b.roofColor);
+      FacadeUvs(mesh, first, {fp.min.x, 0, fp.min.y}, {fp.max.x, base, fp.max.y}, 2.2f, step);
+      first = mesh.vertices.size();
       m.Box({top.min.x, base, top.min.y}, {top.max.x, h, top.max.y}, b.color, b.roofColor);
+      FacadeUvs(mesh, first, {top.min.x, base, top.min.y}, {top.max.x, h, top.max.y}, 2.2f, step);
+      first = mesh.vertices.size();
       Rect plant = top.Shrunk(std::min(top.size().x, top.size().y) * 0.3f);
       m.Box({plant.min.x, h, plant.min.y}, {plant.max.x, h + 3.0f, plant.max.y}, b.roofColor * 0.9f);
-      float step = std::max(3.5f, h / 24.0f);
-      Windows(m, fp, 3.0f, base - 1.0f, step, kGlassDark, b.color);
-      Windows(m, top, base + 1.0f, h - 1.0f, step, kGlassDark, b.color);
+      RoofUvs(mesh, first);
       break;
     }
     case BuildingStyle::Block: {
+      float step = b.zone == Zone::Downtown ? std::max(3.5f, h / 20.0f) : 3.4f;
       m.Box({fp.min.x, 0, fp.min.y}, {fp.max.x, h, fp.max.y}, b.color, b.roofColor);
+      FacadeUvs(mesh, first, {fp.min.x, 0, fp.min.y}, {fp.max.x, h, fp.max.y}, b.zone == Zone::Downtown ? 2.4f : 3.2f, step);
+      first = mesh.vertices.size();
       Rect rim = fp.Shrunk(0.4f);
       m.Box({rim.min.x, h, rim.min.y}, {rim.max.x, h + 0.01f, rim.max.y}, b.roofColor * 0.85f);
-      float step = b.zone == Zone::Downtown ? std::max(3.5f, h / 20.0f) : 3.4f;
-      Windows(m, fp, 2.6f, h - 1.0f, step, b.zone == Zone::Downtown ? kGlassDark : kWindow, b.color);
+      RoofUvs(mesh, first);
       break;
     }
   }
   t.solids.push_back({{fp.min.x, 0, fp.min.y}, {fp.max.x, h, fp.max.y}});
 }
 
-/// A six-sided double cone of radius 1 and height 2 around the origin: a cheap tree crown.
+/// A six-sided double cone of radius `r` and half-height `h` at `c`: one lobe of a crown,
+/// its upper half in `top` and its lower half in `under`.
+void Lobe(MeshBuilder& m, Vec3 c, float r, float h, float turn, Vec3 top, Vec3 under) {
+  const Vec3 apex = c + Vec3(0, h, 0), foot = c - Vec3(0, h, 0);
+  for (int k = 0; k < 6; ++k) {
+    float a0 = turn + static_cast<float>(k) * kPi / 3.0f, a1 = a0 + kPi / 3.0f;
+    Vec3 p0 = c + Vec3(std::sin(a0) * r, -0.15f * h, std::cos(a0) * r);
+    Vec3 p1 = c + Vec3(std::sin(a1) * r, -0.15f * h, std::cos(a1) * r);
+    m.Triangle(p1, apex, p0, top);
+    m.Triangle(p0, foot, p1, under);
+  }
+}
+
+/// A tree crown of radius about 1 and height 2 around the origin: a central lobe and three
+/// smaller ones around its shoulders, in two greens (the tint multiplies both).
 MeshHandle Crown() {
   auto mesh = std::make_shared<Mesh>();
   MeshBuilder m(*mesh);
-  const Vec3 top{0, 1, 0}, bottom{0, -1, 0};
-  for (int k = 0; k < 6; ++k) {
-    float a0 = static_cast<float>(k) * kPi / 3.0f, a1 = static_cast<float>(k + 1) * kPi / 3.0f;
-    Vec3 p0{std::sin(a0), -0.15f, std::cos(a0)}, p1{std::sin(a1), -0.15f, std::cos(a1)};
-    m.Triangle(p1, top, p0, Vec3(1.0f));
-    m.Triangle(p0, bottom, p1, Vec3(0.8f));
+  const Vec3 light{1.05f, 1.04f, 0.78f}, deep{0.72f, 0.86f, 0.82f};
+  Lobe(m, {0, 0.05f, 0}, 0.82f, 0.95f, 0.0f, deep * 1.1f, deep * 0.95f);
+  for (int k = 0; k < 3; ++k) {
+    float a = static_cast<float>(k) * 2.0f * kPi / 3.0f + 0.5f;
+    Vec3 c{std::sin(a) * 0.5f, 0.18f - 0.12f * static_cast<float>(k), std::cos(a) * 0.5f};
+    Vec3 top = k == 1 ? deep * 1.05f : light;
+    Lobe(m, c, 0.55f, 0.62f, a, top, top * 0.9f);
   }
   return mesh;
 }
@@ -182,13 +236,7 @@ void EmitLightPost(const Pieces& p, const JunctionArm& arm, CityTile& t) {
   t.detailSolids.push_back(f.Box({0, 2.2f, 0}, {0.1f, 2.2f, 0.1f}));
   MeshBuilder(*t.details).Append(*p.trunk, Trs(arm.lightPost, kIdentity, Vec3(0.1f, 4.4f, 0.1f)), kMetal);
   Solid(t, f.Box({0, 4.6f, 0}, {0.22f, 0.65f, 0.14f}), Vec3(0.15f));
-  // Dim lenses; the traffic lights light one of them.
-  const Vec3 lens[3] = {{0.35f, 0.08f, 0.06f}, {0.35f, 0.28f, 0.05f}, {0.05f, 0.30f, 0.10f}};
-  for (int k = 0; k < 3; ++k) {
-    Vec3 c = f.origin + kUp * (5.0f - 0.4f * static_cast<float>(k)) + f.forward * 0.15f;
-    Vec3 r = f.right * 0.13f, u = kUp * 0.13f;
-    MeshBuilder(*t.details).Quad(c - r - u, c - r + u, c + r + u, c + r - u, lens[k]);
-  }
+  // The lenses are the post's SignalHead lamps, drawn apart so they can change.
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "content/city/CityColliders.h"
 #include "content/city/CityComponents.h"
 #include "content/city/CityGenerator.h"
+#include "content/city/CityLook.h"
 #include "content/city/CityNav.h"
 #include "content/city/CityNavBakes.h"
 #include "content/city/CityTiles.h"
@@ -28,9 +29,26 @@ constexpr float kTileSize = 250.0f;
 struct Materials {
   MaterialHandle opaque = MakeMaterial(Vec4(1.0f));
   MaterialHandle glow = MakeMaterial(Vec4(1.0f));
-  MaterialHandle water = MakeMaterial(Vec4(1.0f, 1.0f, 1.0f, 0.82f), true);
   Materials() { glow->unlit = true; }
 };
+
+/// A head on every light post, lit as the junction's cycle starts: phase 0 arms green.
+void SignalHeads(Scene& scene, Transform& parent, const CityLayout& layout, const CityLook& look) {
+  GameObject* heads = scene.CreateObject("SignalHeads", &parent);
+  heads->SetLayer(kDetailLayer);
+  for (const Junction& j : layout.junctions) {
+    if (!j.lights) continue;
+    for (const JunctionArm& arm : j.arms) {
+      GameObject* o = scene.CreateObject("SignalHead", &heads->transform());
+      o->SetLayer(kDetailLayer);
+      o->transform().SetPositionAndRotation(arm.lightPost, Euler(0.0f, arm.lightYaw, 0.0f));
+      auto* lamps = o->AddComponent<MeshRenderer>(look.signalLamps.byLamp[0], look.signalLamps.material);
+      lamps->castShadows = false;
+      lamps->receiveShadows = false;
+      o->AddComponent<SignalHead>(look.signalLamps, *lamps)->SetLamp(arm.phase == 0 ? SignalHead::kGreen : SignalHead::kRed);
+    }
+  }
+}
 
 GameObject* Piece(Scene& scene, const char* name, Transform& parent, int layer, const MeshHandle& mesh,
                   const MaterialHandle& material, CityBuildStats& stats, bool shadows = true) {
@@ -56,7 +74,8 @@ void Look(Scene& scene) {
   light->shadowStrength = 0.6f;
   if (Renderer* r = scene.Service<Renderer>()) {
     RenderSettings& s = r->settings();
-    s.ambientColor = Vec3(0.50f, 0.54f, 0.62f);
+    s.ambientColor = Vec3(0.36f, 0.40f, 0.48f);
+    s.ambientGroundColor = Vec3(0.36f, 0.34f, 0.29f);
     s.fog = RenderSettings::Fog::Linear;
     s.fogColor = Vec3(0.72f, 0.80f, 0.90f);
     s.fogStart = 120.0f;
@@ -91,6 +110,7 @@ CityBuildStats BuildCity(Scene& scene, CityLayout layout) {
 
   scene.BeginBatch();
   GameObject* root = scene.CreateObject("City");
+  const CityLook& look = *root->AddComponent<CityLook>();
   for (int k = 0; k < static_cast<int>(tiles.tiles().size()); ++k) {
     CityTile& t = tiles.tiles()[k];
     if (t.ground->vertices.empty() && t.buildings->vertices.empty()) continue;
@@ -100,14 +120,14 @@ CityBuildStats BuildCity(Scene& scene, CityLayout layout) {
     GameObject* ground = Piece(scene, "Ground", tile->transform(), kWorldLayer, t.ground, mats.opaque, stats, false);
     ground->SetTag("street");
     stats.colliders += AddMeshCollider(*ground, t.groundSoup) ? 1 : 0;
-    GameObject* buildings = Piece(scene, "Buildings", tile->transform(), kWorldLayer, t.buildings, mats.opaque, stats);
+    GameObject* buildings = Piece(scene, "Buildings", tile->transform(), kWorldLayer, t.buildings, look.facade, stats);
     stats.colliders += AddBoxColliders(*buildings, t.solids);
     stats.buildingVertices += t.buildings->vertices.size();
     stats.detailVertices += t.details->vertices.size() + t.glow->vertices.size();
     GameObject* details = Piece(scene, "Details", tile->transform(), kDetailLayer, t.details, mats.opaque, stats);
     stats.colliders += AddBoxColliders(*details, t.detailSolids);
     Piece(scene, "Lamps", tile->transform(), kDetailLayer, t.glow, mats.glow, stats, false);
-    Piece(scene, "Water", tile->transform(), kWaterLayer, t.water, mats.water, stats, false);
+    Piece(scene, "Water", tile->transform(), kWaterLayer, t.water, look.water, stats, false);
   }
   GameObject* markers = scene.CreateObject("SpawnAreas", &root->transform());
   for (size_t k = 0; k < layout.spawnAreas.size(); ++k) {
@@ -121,6 +141,7 @@ CityBuildStats BuildCity(Scene& scene, CityLayout layout) {
   GameObject* spawn = scene.CreateObject("PlayerSpawn", &root->transform());
   spawn->transform().SetPosition(layout.playerSpawn.position);
   spawn->transform().SetRotation(Euler(0.0f, layout.playerSpawn.yaw, 0.0f));
+  SignalHeads(scene, root->transform(), layout, look);
   Look(scene);
   MainCamera(scene, layout.playerSpawn);
   root->AddComponent<CityData>(std::move(layout));

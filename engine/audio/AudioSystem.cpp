@@ -112,7 +112,7 @@ void AudioSystem::Refresh(int i, Vec3 listenerPos, Quat listenerInvRot) {
     maxD = s->maxDistance;
     rolloff = s->rolloffMode;
     loop = !v.oneShot && s->loop;
-    position = s->transform().position();
+    position = s->transform().drawnPosition();
     v.group = s->outputAudioMixerGroup;
     v.priority = s->priority;
   }
@@ -139,7 +139,7 @@ VoiceHandle AudioSystem::StartOwned(const AudioSource& owner, const ClipRef& cli
   v.volumeScale = std::max(volumeScale, 0.0f);
   v.priority = owner.priority;
   Transform* lt = listener() ? &listener()->transform() : nullptr;
-  Refresh(i, lt ? lt->position() : Vec3(0.0f), lt ? glm::inverse(lt->rotation()) : kIdentity);
+  Refresh(i, lt ? lt->drawnPosition() : Vec3(0.0f), lt ? glm::inverse(lt->drawnRotation()) : kIdentity);
   if (!backend_->Start(i, *clip)) {
     pool_.Free(i);
     return {};
@@ -164,7 +164,7 @@ bool AudioSystem::PlayClipAtPoint(const ClipRef& clip, Vec3 position, float volu
   v.maxDistance = 500.0f;
   v.priority = 128;
   Transform* lt = listener() ? &listener()->transform() : nullptr;
-  Refresh(i, lt ? lt->position() : Vec3(0.0f), lt ? glm::inverse(lt->rotation()) : kIdentity);
+  Refresh(i, lt ? lt->drawnPosition() : Vec3(0.0f), lt ? glm::inverse(lt->drawnRotation()) : kIdentity);
   if (!backend_->Start(i, *clip)) {
     pool_.Free(i);
     return false;
@@ -208,8 +208,9 @@ float AudioSystem::Offset(VoiceHandle h) const {
 void AudioSystem::UpdateAudio(Scene&, float dt) {
   if (!backend_) return;
   Transform* lt = listener() ? &listener()->transform() : nullptr;
-  Vec3 lp = lt ? lt->position() : Vec3(0.0f);
-  Quat inv = lt ? glm::inverse(lt->rotation()) : kIdentity;
+  // The listener hears from where the camera is drawn, between physics steps.
+  Vec3 lp = lt ? lt->drawnPosition() : Vec3(0.0f);
+  Quat inv = lt ? glm::inverse(lt->drawnRotation()) : kIdentity;
   for (int i = 0; i < pool_.count(); ++i)
     if (pool_[i].active) Refresh(i, lp, inv);
 

@@ -66,6 +66,7 @@ void FrameLoop::RunFrame() {
     ++steps_;
   }
   if (t.fixedTime + step <= t.time) t.fixedTime = t.time - std::fmod(t.time - t.fixedTime, step);
+  t.stepFraction = step > 0.0 ? static_cast<float>(std::clamp((t.time - t.fixedTime) / step, 0.0, 1.0)) : 1.0f;
   mark(kPhysics, since);
 
   s.FramePhase();

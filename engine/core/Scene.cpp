@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/InterpolatedTransform.h"
 #include "engine/core/Log.h"
 
 namespace zn {
@@ -184,6 +185,11 @@ void* Scene::GetServiceRaw(const void* key) const {
   return nullptr;
 }
 
+void Scene::AddInterpolated(InterpolatedTransform* t) {
+  if (std::find(interpolated_.begin(), interpolated_.end(), t) == interpolated_.end()) interpolated_.push_back(t);
+}
+void Scene::RemoveInterpolated(InterpolatedTransform* t) { std::erase(interpolated_, t); }
+
 void Scene::PumpInput() {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PumpInput(*this);
 }
@@ -209,6 +215,7 @@ void Scene::PhysicsStep() {
     if (c && c->started_ && c->isActiveAndEnabled()) c->OnPhysicsStep();
   }
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Simulate(*this, time_.fixedDeltaTime);
+  for (size_t i = 0; i < interpolated_.size(); ++i) interpolated_[i]->AfterStep();
   routines_.SetClocks(time_.time, time_.realtimeSinceStartup);
   routines_.RunPhysicsPhase();
   time_.deltaTime = frameDelta;
@@ -235,6 +242,8 @@ void Scene::AnimatePhase() {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Animate(*this, time_.deltaTime);
 }
 void Scene::RenderPhase() {
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PrepareDraw(*this);
+  for (size_t i = 0; i < interpolated_.size(); ++i) interpolated_[i]->BeforeDraw(time_.stepFraction);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render(*this);
 }
 void Scene::AudioPhase() {

@@ -14,6 +14,8 @@
 
 namespace zn {
 
+class InterpolatedTransform;
+
 /// Owns the objects of one scene, their callbacks, routines, clocks and random generator.
 /// Main thread only.
 class Scene {
@@ -67,6 +69,9 @@ class Scene {
   /// Adds a system to the frame; the scene does not own it. Remove before destroying it.
   void AddSystem(SceneSystem* system);
   void RemoveSystem(SceneSystem* system);
+  /// Transforms drawn between physics steps (InterpolatedTransform registers itself).
+  void AddInterpolated(InterpolatedTransform* t);
+  void RemoveInterpolated(InterpolatedTransform* t);
   /// Registers a service object by type so components can reach it (physics world, ...).
   template <class T>
   void SetService(T* service) { SetServiceRaw(TypeKey<T>(), service); }
@@ -127,6 +132,7 @@ class Scene {
   };
   std::vector<Delayed> delayed_;
   std::vector<SceneSystem*> systems_;
+  std::vector<InterpolatedTransform*> interpolated_;
   std::vector<std::pair<const void*, void*>> services_;
   bool destroying_ = false;
 };

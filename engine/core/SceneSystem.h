@@ -16,6 +16,8 @@ class SceneSystem {
   virtual void Simulate(Scene&, float /*dt*/) {}
   /// Frame step 4: evaluate animators, then root-motion and IK callbacks.
   virtual void Animate(Scene&, float /*dt*/) {}
+  /// Frame step 5, before any system draws: place what is drawn (render-time interpolation).
+  virtual void PrepareDraw(Scene&) {}
   /// Frame step 5: draw (or, headless, compute visibility).
   virtual void Render(Scene&) {}
   /// Frame step 6: audio listener, sources and mixer.

@@ -23,6 +23,9 @@ struct Time {
   double realtimeSinceStartup = 0.0;
   /// Frames run in this scene.
   int64_t frameCount = 0;
+  /// How far game time is past the last physics step, as a fraction of a step [0, 1]: what
+  /// is drawn sits that far between the last two physics states.
+  float stepFraction = 0.0f;
   /// True while physics-step callbacks and contact handlers run.
   bool inPhysicsStep = false;
 };

@@ -29,6 +29,24 @@ const Mat4& Transform::localToWorld() const {
   UpdateWorld();
   return world_;
 }
+namespace {
+const DrawCorrection* NearestCorrection(const Transform* t) {
+  for (; t; t = t->parent())
+    if (const DrawCorrection* c = t->drawCorrection()) return c;
+  return nullptr;
+}
+}  // namespace
+
+Mat4 Transform::drawnLocalToWorld() const {
+  const DrawCorrection* c = NearestCorrection(this);
+  return c ? c->matrix * localToWorld() : localToWorld();
+}
+
+Quat Transform::drawnRotation() const {
+  const DrawCorrection* c = NearestCorrection(this);
+  return c ? glm::normalize(c->rotation * rotation()) : rotation();
+}
+
 Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
 void Transform::SetLocalPosition(Vec3 p) {

@@ -8,6 +8,13 @@ namespace zn {
 
 class GameObject;
 
+/// A rigid move from a transform's simulated world pose to where it is drawn this frame
+/// (render-time interpolation). Owned by whoever interpolates the transform.
+struct DrawCorrection {
+  Mat4 matrix{1.0f};
+  Quat rotation{1, 0, 0, 0};
+};
+
 enum class Space { World, Self };
 
 /// Position, rotation and scale of a scene object relative to its parent. World values are
@@ -72,6 +79,16 @@ class Transform {
   Vec3 TransformVector(Vec3 local) const;
   Vec3 InverseTransformVector(Vec3 world) const;
 
+  /// Draw this transform and its subtree moved by `c` (nullptr: as simulated). The pointer
+  /// must stay valid until it is cleared; game logic never sees the correction.
+  void SetDrawCorrection(const DrawCorrection* c) { drawCorrection_ = c; }
+  const DrawCorrection* drawCorrection() const { return drawCorrection_; }
+  /// World matrix to draw with: the nearest draw correction up the chain × localToWorld.
+  /// Renderer and audio listener only; game logic reads the simulated pose.
+  Mat4 drawnLocalToWorld() const;
+  Vec3 drawnPosition() const { return Vec3(drawnLocalToWorld()[3]); }
+  Quat drawnRotation() const;
+
   /// Incremented whenever the world pose of this transform changes (own or an ancestor's).
   uint32_t version() const { return version_; }
 
@@ -92,6 +109,7 @@ class Transform {
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable bool dirty_ = true;
   uint32_t version_ = 0;
+  const DrawCorrection* drawCorrection_ = nullptr;
 };
 
 }  // namespace zn

@@ -41,7 +41,8 @@ InputBindings::InputBindings() {
   };
 }
 
-float InputBindings::ReadAxis(const InputState& s, std::string_view name, float motionScale) const {
+float InputBindings::ReadAxis(const InputState& s, std::string_view name, const Vec3* motion) const {
+  const Vec3 m = motion ? *motion : Vec3(s.mouseDelta(), s.mouseWheel());
   for (const Axis& a : axes) {
     if (name != a.name) continue;
     float keys = 0.0f;
@@ -49,9 +50,7 @@ float InputBindings::ReadAxis(const InputState& s, std::string_view name, float 
     if ((a.negativeKey && s.GetKey(a.negativeKey)) || (a.altNegativeKey && s.GetKey(a.altNegativeKey))) keys -= 1.0f;
     float pad = a.padAxis >= 0 ? s.GetGamepadAxis(a.padAxis) * a.padScale : 0.0f;
     float mouse = 0.0f;
-    if (a.mouseAxis == 1) mouse = s.mouseDelta().x * a.mouseScale * motionScale;
-    if (a.mouseAxis == 2) mouse = s.mouseDelta().y * a.mouseScale * motionScale;
-    if (a.mouseAxis == 3) mouse = s.mouseWheel() * a.mouseScale * motionScale;
+    if (a.mouseAxis >= 1 && a.mouseAxis <= 3) mouse = m[a.mouseAxis - 1] * a.mouseScale;
     // Mouse motion is not bounded; key and stick axes are.
     float bounded = std::fabs(pad) > std::fabs(keys) ? pad : keys;
     return a.mouseAxis ? mouse + bounded : bounded;

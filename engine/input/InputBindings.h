@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Math.h"
+
 namespace zn {
 
 class InputState;
@@ -48,8 +50,9 @@ class InputBindings {
   std::vector<PadControl> padControls;
 
   /// Raw value of a named engine axis from keys, mouse and pad (no smoothing); 0 when unknown.
-  /// `motionScale` multiplies the mouse's motion (see VirtualInput::MotionScale).
-  float ReadAxis(const InputState& s, std::string_view name, float motionScale = 1.0f) const;
+  /// The mouse part reads `motion` (x, y pixels and wheel notches) instead of this frame's when
+  /// given (a physics step reads all motion since the previous step).
+  float ReadAxis(const InputState& s, std::string_view name, const Vec3* motion = nullptr) const;
   /// -1 unknown, else 0/1 for held; `edge` 0 held, 1 down this frame, 2 up this frame.
   int ReadButton(const InputState& s, std::string_view name, int edge) const;
   /// Writes the gamepad's values into the gamepad source of `controls` (ids cached on first use).

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/input/ScriptedInput.h"
 
 namespace zn {
@@ -20,15 +21,24 @@ void InputSystem::Attach(Scene& scene) {
 void InputSystem::Detach(Scene& scene) {
   if (scene.Service<InputSystem>() == this) scene.SetService<InputSystem>(nullptr);
   scene.RemoveSystem(this);
+  // The clock belongs to the scene that goes; look motion it did not read goes with it.
+  clock_ = nullptr;
+  controls_.SetClock(nullptr);
+  carried_ = Vec3(0.0f);
+  stepped_ = false;
 }
 
 void InputSystem::Queue(const InputEvent& e) { queue_.push_back(e); }
 
 void InputSystem::PumpInput(Scene& scene) {
   int64_t frame = scene.time().frameCount;
+  clock_ = &scene.time();
+  if (scene.time().timeScale <= 0.0f) carried_ = Vec3(0.0f);  // paused: nothing turns later
+  else if (!stepped_) carried_ += Vec3(state_.mouseDelta(), state_.mouseWheel());
+  stepped_ = false;
   state_.BeginFrame();
+  controls_.SetClock(&scene.time());  // before BeginFrame, which reads whether play is paused
   controls_.BeginFrame(frame);
-  controls_.SetClock(&scene.time());
   frame_.clear();
   if (script_) script_->EventsAt(frame, frame_);
   frame_.insert(frame_.end(), queue_.begin(), queue_.end());
@@ -38,8 +48,20 @@ void InputSystem::PumpInput(Scene& scene) {
   bindings_.PublishGamepad(state_, controls_);
 }
 
+void InputSystem::Simulate(Scene&, float) {
+  carried_ = Vec3(0.0f);
+  stepped_ = true;
+  controls_.EndStep();
+}
+
 float InputSystem::GetAxis(std::string_view name) const {
-  float v = bindings_.ReadAxis(state_, name, controls_.MotionScale());
+  float v;
+  if (clock_ && clock_->inPhysicsStep) {
+    const Vec3 motion = stepped_ ? Vec3(0.0f) : carried_ + Vec3(state_.mouseDelta(), state_.mouseWheel());
+    v = bindings_.ReadAxis(state_, name, &motion);
+  } else {
+    v = bindings_.ReadAxis(state_, name);
+  }
   int id = controls_.Find(name);
   if (id >= 0) {
     float named = controls_.GetAxis(id);

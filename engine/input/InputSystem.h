@@ -11,6 +11,7 @@
 namespace zn {
 
 class ScriptedInput;
+struct Time;
 
 /// The input service of a scene. The window pump (or a test) queues events; in the frame's
 /// input phase they are applied to the state, the scripted source adds its events and named
@@ -30,6 +31,8 @@ class InputSystem : public SceneSystem {
   void SetScript(ScriptedInput* script) { script_ = script; }
 
   void PumpInput(Scene& scene) override;
+  /// After each physics step: the look motion read by it is spent (see VirtualInput).
+  void Simulate(Scene& scene, float dt) override;
 
   const InputState& state() const { return state_; }
   InputState& state() { return state_; }
@@ -42,7 +45,8 @@ class InputSystem : public SceneSystem {
 
   /// Engine axis by name ("Horizontal", "Vertical", "Mouse X", "Mouse Y",
   /// "Mouse ScrollWheel") from keys, mouse and gamepad; a control of the same name (script,
-  /// screen) wins when larger. 0 when unknown.
+  /// screen) wins when larger. 0 when unknown. Mouse motion read in a physics step is all the
+  /// motion since the previous step, so motion on a frame without a step is not lost.
   float GetAxis(std::string_view name) const;
   /// Engine button by name ("Fire", "Zoom", "Run", "Crouch", "NextWeapon", "Submit",
   /// "Cancel"), or a control of that name held (script, screen).
@@ -55,6 +59,9 @@ class InputSystem : public SceneSystem {
   VirtualInput controls_;
   InputBindings bindings_;
   ScriptedInput* script_ = nullptr;
+  const Time* clock_ = nullptr;
+  Vec3 carried_{0.0f};    // mouse motion (x, y, wheel) of earlier frames no step has read
+  bool stepped_ = false;  // a physics step has read this frame's mouse motion
   std::vector<InputEvent> queue_;
   std::vector<InputEvent> frame_;
 };

@@ -75,24 +75,37 @@ void VirtualInput::ResetSource(Source source) {
     e.axis[source] = 0.0f;
     e.holders[source] = 0;
     e.motionFrame[source] = -1;
+    e.carried[source] = 0.0f;
     Changed(e, was);
   }
 }
 
-float VirtualInput::MotionScale() const {
-  if (!clock_ || !clock_->inPhysicsStep) return 1.0f;
-  const float frame = clock_->unscaledDeltaTime * clock_->timeScale;
-  return frame > 0.0f ? clock_->fixedDeltaTime / frame : 1.0f;
+void VirtualInput::BeginFrame(int64_t frame) {
+  const bool paused = clock_ && clock_->timeScale <= 0.0f;
+  if (paused || !stepped_)
+    for (auto& e : entries_)
+      for (size_t s = 0; s < kSourceCount; ++s) {
+        if (paused) e.carried[s] = 0.0f;
+        else if (e.motionFrame[s] == frame_) e.carried[s] += e.motion[s];
+      }
+  stepped_ = false;
+  frame_ = frame;
+}
+
+void VirtualInput::EndStep() {
+  for (auto& e : entries_) e.carried.fill(0.0f);
+  stepped_ = true;
 }
 
 float VirtualInput::GetAxis(int id) const {
   if (id < 0 || id >= count()) return 0.0f;
   const Entry& e = entries_[static_cast<size_t>(id)];
-  const float motionScale = MotionScale();
+  const bool inStep = clock_ && clock_->inPhysicsStep;
   float best = 0.0f;
   for (size_t s = 0; s < kSourceCount; ++s) {
-    const float motion = e.motionFrame[s] == frame_ ? e.motion[s] * motionScale : 0.0f;
-    float v = Clamp(e.axis[s] + motion, -1.0f, 1.0f);
+    float motion = e.motionFrame[s] == frame_ ? e.motion[s] : 0.0f;
+    if (inStep) motion = stepped_ ? 0.0f : motion + e.carried[s];
+    float v = Clamp(e.axis[s], -1.0f, 1.0f) + motion;
     if (std::fabs(v) > std::fabs(best)) best = v;
   }
   return best;

@@ -26,18 +26,21 @@ class VirtualInput {
   int count() const { return static_cast<int>(entries_.size()); }
 
   /// Marks the start of frame `frame`; edges seen by GetButtonDown/Up belong to one frame.
-  void BeginFrame(int64_t frame) { frame_ = frame; }
-  /// The scene clock that says whether a read happens inside a physics step (see MotionScale).
+  /// Look motion of the frame before that no physics step read is carried over (dropped
+  /// while the game is paused).
+  void BeginFrame(int64_t frame);
+  /// The scene clock that says whether a read happens inside a physics step and whether the
+  /// game is paused.
   void SetClock(const Time* clock) { clock_ = clock; }
-  /// What a frame's motion is multiplied by when read: 1 in frame code; in a physics step the
-  /// step's share of the frame (fixed step ÷ scaled frame time), so that motion summed over
-  /// the steps is the same at any frame rate, like a held stick's.
-  float MotionScale() const;
+  /// A physics step has run: the motion carried so far and this frame's is spent.
+  void EndStep();
 
   /// Sets a source's axis value, clamped to [-1, 1].
   void SetAxis(int id, Source source, float value);
-  /// Sets a source's motion for the current frame only (look pads): it adds to the axis value
-  /// (times MotionScale) until the next BeginFrame, then reads 0 again.
+  /// Sets a source's motion for the current frame only (look pads). Frame code reads it as
+  /// added to the axis value until the next BeginFrame. A physics step reads every motion
+  /// since the previous step (frames without a step carry theirs into the next one), so a
+  /// flick is never lost and a drag sums to the same at any frame rate.
   void SetFrameMotion(int id, Source source, float value);
   /// Adds (+1) or removes (-1) one holder of a button for a source; several on-screen
   /// buttons may publish the same name.
@@ -48,7 +51,8 @@ class VirtualInput {
   /// Drops every value and hold of one source (its controls go back to rest).
   void ResetSource(Source source);
 
-  /// Axis value in [-1, 1]; 0 for an unknown name.
+  /// Axis value: the held part in [-1, 1] plus any motion (unbounded, like a mouse's); 0 for
+  /// an unknown name.
   float GetAxis(std::string_view name) const;
   float GetAxis(int id) const;
   /// Button held by some source.
@@ -68,6 +72,7 @@ class VirtualInput {
     std::array<int, kSourceCount> holders{};
     std::array<float, kSourceCount> motion{};
     std::array<int64_t, kSourceCount> motionFrame{-1, -1, -1};
+    std::array<float, kSourceCount> carried{};  // motion of earlier frames no step has read
     int64_t downFrame = -1;
     int64_t upFrame = -1;
   };
@@ -76,6 +81,7 @@ class VirtualInput {
   std::vector<Entry> entries_;
   int64_t frame_ = 0;
   const Time* clock_ = nullptr;
+  bool stepped_ = false;  // a physics step has read this frame's motion
 };
 
 }  // namespace zn

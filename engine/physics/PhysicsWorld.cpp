@@ -104,6 +104,8 @@ void PhysicsWorld::Step(float dt) {
   ++steps_;
 }
 
+void PhysicsWorld::PrepareDraw(Scene& scene) { impl_->PrepareDraw(scene.time().stepFraction); }
+
 int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
 int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
 

@@ -71,6 +71,9 @@ class PhysicsWorld : public SceneSystem {
   /// One step of dt seconds; the frame loop calls it through Simulate.
   void Step(float dt);
   void Simulate(Scene&, float dt) override { Step(dt); }
+  /// Before drawing: each moving body (and what rides on it) is drawn between its last two
+  /// step poses by the frame's fraction of a step; teleports snap. Simulated poses stay.
+  void PrepareDraw(Scene& scene) override;
 
   /// Steps taken so far.
   uint64_t stepCount() const { return steps_; }

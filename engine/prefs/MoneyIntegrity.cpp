@@ -4,13 +4,16 @@
 
 #include "engine/prefs/Md5Sum.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/prefs/PrefsTransaction.h"
 
 namespace zn {
 
 bool MoneyIntegrity::WriteMoney(PrefsStore& store, int money, const IntegritySettings& settings) {
-  const bool moneyOk = store.SetInt(settings.moneyKey, money);
-  const bool digestOk = store.SetString(settings.moneyDigestKey, Md5Sum(std::to_string(money), settings));
-  return moneyOk && digestOk;
+  // One transaction: a crash between the two would leave money that fails its check.
+  PrefsTransaction tx(store);
+  store.SetInt(settings.moneyKey, money);
+  store.SetString(settings.moneyDigestKey, Md5Sum(std::to_string(money), settings));
+  return tx.Commit();
 }
 
 int MoneyIntegrity::VerifyMoney(PrefsStore& store, const IntegritySettings& settings) {

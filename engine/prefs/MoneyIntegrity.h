@@ -9,7 +9,7 @@ class PrefsStore;
 class MoneyIntegrity {
  public:
   /// Writes settings.moneyKey = money and settings.moneyDigestKey = Md5Sum of its decimal text.
-  /// Returns true when both reached the disk.
+  /// Both go in one transaction (joining an open one). Returns true when both reached the disk.
   static bool WriteMoney(PrefsStore& store, int money, const IntegritySettings& settings = {});
   /// Checks the stored money against its digest: when money is stored and the digest is missing
   /// or differs, money is reset to 0 and written again with a fresh digest. Returns the money

@@ -162,6 +162,11 @@ bool PrefsStore::DeleteKey(std::string_view key) {
 bool PrefsStore::DeleteAll() {
   cache_.clear();
   if (path_.empty() || status_ == PrefsOpenStatus::Held) return false;
+  if (txDepth_ > 0) {
+    txClearAll_ = true;
+    txKeys_.clear();
+    return Persisted();
+  }
   if (db_ && !diskFailing_) {
     if (db_->DeleteAll()) return true;
     NoteDiskFailure(db_->LastError());
@@ -173,6 +178,12 @@ bool PrefsStore::DeleteAll() {
 
 bool PrefsStore::Persist(std::string_view key, const Value* value) {
   if (path_.empty() || status_ == PrefsOpenStatus::Held) return false;
+  if (txDepth_ > 0) {
+    bool seen = false;
+    for (const std::string& k : txKeys_) seen = seen || k == key;
+    if (!seen) txKeys_.emplace_back(key);
+    return Persisted();
+  }
   if (db_ && !diskFailing_) {
     if (WriteThrough(key, value)) return true;
     NoteDiskFailure(db_->LastError());
@@ -218,6 +229,52 @@ bool PrefsStore::FlushPending() {
   pending_.clear();
   pendingClearAll_ = false;
   return true;
+}
+
+void PrefsStore::BeginTransaction() { ++txDepth_; }
+
+bool PrefsStore::CommitTransaction() {
+  if (txDepth_ == 0) return Persisted();
+  if (--txDepth_ > 0) return Persisted();
+  const bool clearAll = txClearAll_;
+  txClearAll_ = false;
+  if (path_.empty() || status_ == PrefsOpenStatus::Held) {
+    txKeys_.clear();
+    return false;
+  }
+  if (!clearAll && txKeys_.empty()) return Persisted();
+  if (db_ && !diskFailing_) {
+    bool ok = db_->Begin();
+    if (ok && clearAll) ok = db_->DeleteAll();
+    for (size_t i = 0; ok && i < txKeys_.size(); ++i) {
+      const auto it = cache_.find(txKeys_[i]);
+      ok = WriteThrough(txKeys_[i], it == cache_.end() ? nullptr : &it->second);
+    }
+    if (ok) ok = db_->Commit();
+    if (ok) {
+      txKeys_.clear();
+      return true;
+    }
+    const std::string why = db_->LastError();
+    db_->Rollback();
+    NoteDiskFailure(why);
+    if (db_->LastErrorIsCorruption()) db_.reset();
+    KeepForRetry(clearAll, txKeys_);
+    txKeys_.clear();
+    return false;
+  }
+  KeepForRetry(clearAll, txKeys_);
+  txKeys_.clear();
+  return Retry();
+}
+
+// The pending set is flushed in one transaction, so a group kept here stays whole.
+void PrefsStore::KeepForRetry(bool clearAll, const std::vector<std::string>& keys) {
+  if (clearAll) {
+    pending_.clear();
+    pendingClearAll_ = true;
+  }
+  for (const std::string& k : keys) pending_.insert(k);
 }
 
 void PrefsStore::NoteDiskFailure(const std::string& what) {

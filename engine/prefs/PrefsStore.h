@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 namespace zn {
 
@@ -24,6 +25,8 @@ enum class PrefsOpenStatus {
 /// The persistent preferences: integers, floats and strings by key, in one SQLite file.
 /// Reads come from a cache loaded at open; every write is committed to disk before it returns
 /// (or, when the disk fails, kept in memory and retried on the next write).
+/// Writes made between BeginTransaction and CommitTransaction reach the disk together, in one
+/// SQLite transaction, or not at all (see PrefsTransaction).
 /// Main thread only. One store per file per machine: a second opener gets `Held`.
 class PrefsStore {
  public:
@@ -67,6 +70,16 @@ class PrefsStore {
   /// Number of keys held.
   size_t Count() const { return cache_.size(); }
 
+  /// Opens a group of writes: reads see each change at once, the disk sees the whole group at
+  /// the matching CommitTransaction, in one transaction (a crash leaves all of it or none).
+  /// Groups nest; only the outermost commits.
+  void BeginTransaction();
+  /// Closes the innermost group; the outermost writes every key it changed in one transaction.
+  /// Returns Persisted() (on a disk failure the group is kept in memory and retried whole).
+  bool CommitTransaction();
+  /// True while a group is open.
+  bool InTransaction() const { return txDepth_ > 0; }
+
  private:
   using Value = std::variant<int, float, std::string>;
   struct KeyHash {
@@ -82,6 +95,7 @@ class PrefsStore {
   bool WriteThrough(std::string_view key, const Value* value);
   bool Retry();
   bool FlushPending();
+  void KeepForRetry(bool clearAll, const std::vector<std::string>& keys);
   void NoteDiskFailure(const std::string& what);
   void NoteDiskRecovered();
 
@@ -94,6 +108,9 @@ class PrefsStore {
   bool diskFailing_ = false;     // writes are being held in memory
   bool pendingClearAll_ = false;
   std::set<std::string, std::less<>> pending_;  // keys changed while the disk failed
+  int txDepth_ = 0;
+  bool txClearAll_ = false;
+  std::vector<std::string> txKeys_;  // keys changed in the open group (capacity kept between groups)
 };
 
 }  // namespace zn

@@ -17,6 +17,12 @@ Mat4 Camera::viewMatrix() const {
   return glm::inverse(world);
 }
 
+Mat4 Camera::drawnViewMatrix() const {
+  const Transform& t = transform();
+  Mat4 world = glm::translate(Mat4(1.0f), t.drawnPosition()) * glm::mat4_cast(t.drawnRotation());
+  return glm::inverse(world);
+}
+
 Mat4 Camera::projectionMatrix() const {
   float fov = glm::clamp(fieldOfView, 1.0f, 179.0f) * kDeg2Rad;
   float n = glm::max(nearClip, 1e-4f);

@@ -47,6 +47,8 @@ class Camera : public Component {
   float aspect() const;
   /// World → view (camera at origin looking down +Z).
   Mat4 viewMatrix() const;
+  /// World → view from where the camera is drawn this frame (render-time interpolation).
+  Mat4 drawnViewMatrix() const;
   /// View → clip, left-handed, depth −1..1.
   Mat4 projectionMatrix() const;
   /// The ray from the camera through a screen pixel (origin on the near plane).

@@ -12,7 +12,12 @@ struct Image;
 struct Material {
   Vec4 color{1.0f};                 // linear RGBA; alpha used when transparent
   const Image* texture = nullptr;   // optional; must outlive the material's use
-  Vec3 emissive{0.0f};              // added after lighting, not fogged away fully
+  Vec3 emissive{0.0f};              // light the surface gives off, added to its lighting
+  bool repeatTexture = false;       // UVs beyond 0–1 repeat the texture (mip-mapped for distance)
+  Vec2 uvScroll{0.0f};              // texture drift in UV units per second of scene time (water)
+  /// Facade texture windows (texels with alpha < 0.5): fraction 0–1 of them lit, for the night.
+  float nightWindows = 0.0f;
+  Vec3 windowLight{1.0f, 0.78f, 0.45f};  // a lit window's light
   bool transparent = false;         // alpha blended, drawn after opaque, back to front
   bool unlit = false;               // colour as is (signs, lamps, effects)
   bool doubleSided = false;

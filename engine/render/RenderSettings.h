@@ -9,6 +9,7 @@ struct QualityLevel {
   float shadowDistance;     // metres from the camera that get shadows
   float effectsDensity;     // fraction of particles emitted (0–1)
   float renderDistanceScale;  // multiplies camera far and per-layer distances
+  int lampCount;             // point and spot lamps lighting a view, nearest first (≤ 8)
 };
 
 /// The fixed table of quality levels 0–3.
@@ -18,7 +19,10 @@ const QualityLevel& GetQualityLevel(int level);
 struct RenderSettings {
   enum class Fog { None, Linear, Exponential, ExponentialSquared };
 
+  /// Ambient light from the sky, reaching surfaces facing up; surfaces facing down get
+  /// `ambientGroundColor` (light bounced off the ground), sideways ones the mean of both.
   Vec3 ambientColor{0.35f, 0.38f, 0.45f};
+  Vec3 ambientGroundColor{0.24f, 0.23f, 0.21f};
   Fog fog = Fog::None;
   Vec3 fogColor{0.62f, 0.70f, 0.80f};
   float fogStart = 30.0f;    // linear: metres where fog begins

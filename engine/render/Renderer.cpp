@@ -105,7 +105,7 @@ void Renderer::Collect(Scene& scene) {
         case kTagMeshRenderer: {
           auto* m = static_cast<MeshRenderer*>(c);
           if (!m->mesh) break;
-          const Mat4& w = obj->transform().localToWorld();
+          const Mat4 w = obj->transform().drawnLocalToWorld();
           m->worldBounds_ = m->mesh->bounds.Transformed(w);
           L.meshes.push_back(m);
           L.meshMatrices.push_back(w);
@@ -115,7 +115,7 @@ void Renderer::Collect(Scene& scene) {
           auto* s = static_cast<SpriteRenderer*>(c);
           Vec3 scale = obj->transform().lossyScale();
           float ext = 0.5f * std::max(s->size.x, s->size.y) * std::max({scale.x, scale.y, scale.z});
-          s->worldBounds_ = PointBounds(obj->transform().position(), ext);
+          s->worldBounds_ = PointBounds(obj->transform().drawnPosition(), ext);
           L.sprites.push_back(s);
           break;
         }
@@ -125,7 +125,7 @@ void Renderer::Collect(Scene& scene) {
           const bool local = p->simulationSpace == ParticleSystem::Space::Local;
           for (int i = 0; i < p->particleCount(); ++i) {
             const auto& q = p->particles()[i];
-            Vec3 pos = local ? obj->transform().TransformPoint(q.position) : q.position;
+            Vec3 pos = local ? Vec3(obj->transform().drawnLocalToWorld() * Vec4(q.position, 1.0f)) : q.position;
             b.Encapsulate(PointBounds(pos, q.size * 0.5f));
           }
           p->worldBounds_ = b;
@@ -145,7 +145,7 @@ void Renderer::Collect(Scene& scene) {
         case kTagTextMesh: {
           auto* t = static_cast<TextMesh*>(c);
           float ext = t->characterSize * (0.5f + 0.35f * static_cast<float>(t->text.size()));
-          t->worldBounds_ = PointBounds(obj->transform().position(), ext);
+          t->worldBounds_ = PointBounds(obj->transform().drawnPosition(), ext);
           if (!t->text.empty()) L.texts.push_back(t);
           break;
         }
@@ -185,15 +185,17 @@ void Renderer::ComputeVisibility() {
     CameraView& v = L.views[L.viewCount++];
     v.camera = cam;
     v.enabled = cam->enabled();
-    cam->renderOnce_ = false;
+    // A frame that is not drawn (a headless screenshot run draws only its last frame) keeps a
+    // one-off picture pending, or a render texture would hold nothing when the frame is drawn.
+    if (drawing || !gpu_) cam->renderOnce_ = false;
     v.target = cam->targetTexture;
     v.width = v.target ? v.target->width() : width_;
     v.height = v.target ? v.target->height() : height_;
     cam->pixelSize_ = Vec2(static_cast<float>(v.width), static_cast<float>(v.height));
-    v.view = cam->viewMatrix();
+    v.view = cam->drawnViewMatrix();
     v.proj = cam->projectionMatrix();
     v.viewProj = v.proj * v.view;
-    v.position = cam->transform().position();
+    v.position = cam->transform().drawnPosition();
     for (auto* list : {&v.meshes, &v.sprites, &v.particles, &v.lines, &v.texts}) list->clear();
     const Planes planes = FrustumPlanes(v.viewProj);
     const float far = cam->farClip * distScale;
@@ -229,10 +231,12 @@ void Renderer::Render(Scene& scene) {
   prepareMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - prepareStart).count();
   drawCalls_ = 0;
   triangles_ = 0;
+  shadowCasters_ = 0;
   if (!gpu_ || !drawing) return;
   gpu_->DrawFrame(scene, *lists_, settings_, width_, height_, batching, presentToWindow_);
   drawCalls_ = gpu_->drawCalls;
   triangles_ = gpu_->triangles;
+  shadowCasters_ = gpu_->shadowCasters;
 }
 
 }  // namespace zn

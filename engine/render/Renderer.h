@@ -62,6 +62,8 @@ class Renderer : public SceneSystem {
   /// Draw calls and triangles of the last render phase.
   int drawCalls() const { return drawCalls_; }
   int64_t triangles() const { return triangles_; }
+  /// Meshes drawn into the sun's shadow map last frame (0 without shadows).
+  int shadowCasters() const { return shadowCasters_; }
   /// Bytes of GPU buffers, textures and targets this renderer created (0 without a GPU).
   uint64_t gpuBytes() const;
   /// Milliseconds of CPU the last render phase spent preparing the frame before any GL call:
@@ -80,6 +82,7 @@ class Renderer : public SceneSystem {
   bool presentToWindow_ = false;
   int drawCalls_ = 0;
   int64_t triangles_ = 0;
+  int shadowCasters_ = 0;
   double prepareMs_ = 0.0;
 };
 

@@ -19,6 +19,9 @@ class SpriteRenderer : public Renderable {
   bool additive = false;
   /// Ground mode: lifted this far above the object to avoid fighting the floor.
   float groundOffset = 0.02f;
+  /// A stand-in for a shadow the object casts: skipped where the sun's shadow map reaches
+  /// (there the real shadow is drawn), shown beyond it and at qualities without shadows.
+  bool blobShadow = false;
 };
 
 }  // namespace zn

@@ -17,7 +17,8 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string* 
 
 TEST(CommandLine, EveryFlagOfTheProgram) {
   auto o = Parse({"--headless", "--scene", "city", "--frames", "300", "--seed", "7", "--prefs", "/tmp/p.db",
-                  "--input", "play.txt", "--bot", "--screenshot", "shot.png@120", "--stats", "-", "--size", "2400x1080"});
+                  "--input", "play.txt", "--bot", "--screenshot", "shot.png@120", "--stats", "-", "--size", "2400x1080",
+                  "--trace", "motion.csv"});
   ASSERT_TRUE(o);
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->scene, "city");
@@ -29,6 +30,7 @@ TEST(CommandLine, EveryFlagOfTheProgram) {
   EXPECT_EQ(o->screenshotPath, "shot.png");
   EXPECT_EQ(o->screenshotFrame, 120);
   EXPECT_EQ(o->statsPath, "-");
+  EXPECT_EQ(o->tracePath, "motion.csv");
   EXPECT_EQ(o->width, 2400);
   EXPECT_EQ(o->height, 1080);
 
@@ -47,7 +49,7 @@ TEST(CommandLine, BadFlagsAndValuesAreOneLineErrors) {
   const std::vector<std::vector<std::string>> bad = {
       {"--nonsense"},          {"--frames"},           {"--frames", "ten"},   {"--frames", "-5"},
       {"--seed", "x"},         {"--scene"},            {"--screenshot"},      {"--screenshot", "a.png@"},
-      {"--screenshot", "a.png@-2"}, {"--stats"},       {"--frames", "12abc"}, {"stray"},
+      {"--screenshot", "a.png@-2"}, {"--stats"}, {"--trace"},       {"--frames", "12abc"}, {"stray"},
       {"--size", "1280"},      {"--size", "x720"},     {"--size", "10x10"},   {"--size", "1280x720x3"},
   };
   for (const auto& args : bad) {

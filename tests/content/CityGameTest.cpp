@@ -6,6 +6,9 @@
 #include "character/StatesManager.h"
 #include "content/CityEffects.h"
 #include "content/CityGame.h"
+#include "content/city/CityLayout.h"
+#include "core/Item.h"
+#include "core/PlayerManager.h"
 #include "tests/content/CityRun.h"
 #include "core/ObjectPooler.h"
 #include "engine/anim/AnimationSystem.h"
@@ -78,6 +81,33 @@ TEST(CityGame, OnFootControlsFitTheScreenWithoutOverlapping) {
       }
     }
   }
+}
+
+// The city's pick-ups lie at its pick-up points; walking into a money one pays 45 to 54.
+TEST(CityGame, PickUpsLieAtThePickUpPointsAndPayWhenTouched) {
+  CityRun run("");
+  ASSERT_NE(run.player, nullptr);
+  run.Frames(3);
+  std::vector<Zarnet::Item*> items;
+  run.scene().FindObjectsOfType(items);
+  const auto* city = run.scene().Service<content::CityLayout>();
+  ASSERT_NE(city, nullptr);
+  ASSERT_FALSE(city->pickupPoints.empty());
+  EXPECT_EQ(items.size(), city->pickupPoints.size());
+  Zarnet::Item* money = nullptr;
+  for (Zarnet::Item* it : items)
+    if (it->item == Zarnet::Items::money) money = it;
+  ASSERT_NE(money, nullptr);
+  Weak<Zarnet::Item> ref = money;
+  auto* pm = run.scene().Service<Zarnet::PlayerManager>();
+  ASSERT_NE(pm, nullptr);
+  const int before = pm->money;
+  run.player->transform().SetPosition(money->transform().position());
+  run.Frames(5);
+  EXPECT_FALSE(ref) << "taken";
+  EXPECT_GE(pm->money - before, 45);
+  EXPECT_LE(pm->money - before, 54);
+  EXPECT_EQ(run.runtime->store()->GetInt("money"), pm->money);
 }
 
 // The head-shot and crate effects play themselves when taken from their pool; the pool

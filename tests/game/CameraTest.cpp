@@ -113,26 +113,33 @@ TEST(Camera, ScopeViewOnlyOnceFieldOfViewIsClose) {
 TEST(Camera, OffsetsFollowStanceShoulderAimAndScope) {
   struct Case {
     const char* name;
-    bool crouch, left, zoom, scopeWeapon;
+    bool crouch, left, zoom, armed, scopeWeapon;
     float x, y, z, fov;  // settled pivot side and height, distance, field of view
   };
   const CameraValues v;
   const Case cases[] = {
-      {"standing", false, false, false, false, v.normalX, v.normalY, v.normalZ, v.normalFOV},
-      {"crouching", true, false, false, false, v.normalX, v.crouchY, v.normalZ, v.normalFOV},
-      {"left shoulder", false, true, false, false, -v.normalX, v.normalY, v.normalZ, v.normalFOV},
-      {"aiming", false, false, true, false, v.aimX, v.normalY, v.aimZ, v.normalFOV},
-      {"aiming left, crouched", true, true, true, false, -v.aimX, v.crouchY, v.aimZ, v.normalFOV},
-      {"scope", true, false, true, true, v.scopeX, v.scopeY, v.scopeZ, v.scopeFOV},
+      {"standing", false, false, false, true, false, v.normalX, v.normalY, v.normalZ, v.normalFOV},
+      {"crouching", true, false, false, true, false, v.normalX, v.crouchY, v.normalZ, v.normalFOV},
+      {"left shoulder", false, true, false, true, false, -v.normalX, v.normalY, v.normalZ, v.normalFOV},
+      {"aiming", false, false, true, true, false, v.aimX, v.normalY, v.aimZ, v.normalFOV},
+      {"aiming left, crouched", true, true, true, true, false, -v.aimX, v.crouchY, v.aimZ, v.normalFOV},
+      {"scope", true, false, true, true, true, v.scopeX, v.scopeY, v.scopeZ, v.scopeFOV},
+      // Bare fists cannot aim: holding the button keeps the normal view.
+      {"zoom held with fists", false, false, true, false, false, v.normalX, v.normalY, v.normalZ, v.normalFOV},
   };
   for (const Case& c : cases) {
     GameStage st;
     st.Frames(2);
+    if (c.armed) {
+      st.player->curWeapon.weaponType = WeaponType::pistol;
+      st.player->curWeapon.curAmmo = 12;
+    }
     st.player->curWeapon.scope = c.scopeWeapon;
     st.player->states.isCrouching = c.crouch;
     st.ih->p_references->isLeftPivot->value = c.left;
     st.Hold("Zoom", c.zoom);
     st.Frames(150);
+    EXPECT_EQ(st.player->states.isAiming, c.zoom && c.armed) << c.name;
     zn::Vec3 pivot = st.cam->pivot->transform().localPosition();
     EXPECT_NEAR(pivot.x, c.x, 0.01f) << c.name;
     EXPECT_NEAR(pivot.y, c.y, 0.01f) << c.name;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "core/Layers.h"
 #include "core/PlayerManager.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/core/InterpolatedTransform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -35,13 +37,14 @@ inline std::string TempPrefsPath() {
 }
 
 /// The runtime a stage runs on: headless, 50 frames a second (one physics step per frame),
-/// seed 5, physics and bare input, a store on a fresh temp file, no renderer or sound.
-inline std::unique_ptr<zn::Runtime> MakeStageRuntime() {
+/// seed 5, physics and bare input, a store on `prefsPath` (a fresh temp file when empty), no
+/// renderer or sound.
+inline std::unique_ptr<zn::Runtime> MakeStageRuntime(const std::string& prefsPath = {}) {
   zn::RuntimeDef def;
   def.frameSeconds = 1.0 / 50.0;
   def.seed = 5;
   def.useStore = true;
-  def.prefsPath = TempPrefsPath();
+  def.prefsPath = prefsPath.empty() ? TempPrefsPath() : prefsPath;
   def.audio = zn::RuntimeDef::Audio::None;
   def.renderer = false;
   def.animation = false;
@@ -65,9 +68,10 @@ struct GameStage {
   CameraHandler* cam = nullptr;
   zn::GameObject* spawn = nullptr;
 
-  /// Builds everything; `beforeStart` may write the store before the player starts up.
-  explicit GameStage(const std::function<void(zn::PrefsStore&)>& beforeStart = {})
-      : runtime(MakeStageRuntime()), scene(runtime->scene()), loop(runtime->loop()), input(runtime->input()) {
+  /// Builds everything; `beforeStart` may write the store before the player starts up; the
+  /// store lives at `prefsPath` when given.
+  explicit GameStage(const std::function<void(zn::PrefsStore&)>& beforeStart = {}, const std::string& prefsPath = {})
+      : runtime(MakeStageRuntime(prefsPath)), scene(runtime->scene()), loop(runtime->loop()), input(runtime->input()) {
     prefs = runtime->store();
     physics = runtime->physics();
     if (beforeStart) beforeStart(*prefs);
@@ -92,6 +96,7 @@ struct GameStage {
     zn::GameObject* pivot = scene.CreateObject("pivot", &rig->transform());
     zn::GameObject* camTrans = scene.CreateObject("camTrans", &pivot->transform());
     camTrans->transform().SetLocalPosition({0, 0, -3});
+    camTrans->AddComponent<zn::InterpolatedTransform>();  // as the city's rig: drawn between steps
     zn::GameObject* obst = scene.CreateObject("camObst", &camTrans->transform());
     cam->pivot = pivot;
     cam->camTrans = camTrans;

@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Label.h"
-#include "engine/prefs/Md5Sum.h"
 #include "engine/prefs/MoneyIntegrity.h"
 
 namespace Zarnet {
@@ -77,7 +76,8 @@ TEST(PlayerManager, MoneyCounterRunsDownAndStoresDigest) {
   st.Frames(1);
   st.pm->TakeMoney(2500, false);
   EXPECT_EQ(st.prefs->GetInt("money"), 2500);
-  EXPECT_EQ(st.prefs->GetString(zn::IntegritySettings{}.moneyDigestKey), zn::Md5Sum("2500"));
+  EXPECT_EQ(st.prefs->GetString(zn::IntegritySettings{}.moneyDigestKey), "a1450686595148308d60a20562b0c54e")
+      << "md5sum of 2500 followed by the salt";
   EXPECT_EQ(st.pm->uiMoney, 1000) << "big steps first";
   st.Frames(1);
   EXPECT_EQ(st.pm->uiMoney, 1100);
@@ -86,9 +86,7 @@ TEST(PlayerManager, MoneyCounterRunsDownAndStoresDigest) {
   EXPECT_FALSE(st.pm->cash);
   st.pm->TakeMoney(-4000, true);
   EXPECT_EQ(st.pm->money, 0);
-  EXPECT_EQ(st.prefs->GetInt("money"), -1500) << "the store keeps the sum until the next save";
-  st.pm->Save(false);
-  EXPECT_EQ(st.prefs->GetInt("money"), 0);
+  EXPECT_EQ(st.prefs->GetInt("money"), 0) << "the store never holds a negative sum";
 }
 
 TEST(PlayerManager, CounterStepFollowsTheRemainingDifference) {
@@ -131,7 +129,7 @@ TEST(PlayerManager, CounterToThreeThousandFourHundredFiftySix) {
   EXPECT_EQ(seen.back(), 3456);
 }
 
-TEST(PlayerManager, PayingMoreThanOwnedShowsZeroButStoresTheSum) {
+TEST(PlayerManager, PayingMoreThanOwnedShowsAndStoresZeroWithItsDigest) {
   GameStage st([](zn::PrefsStore& p) { p.SetInt("money", 100); });
   zn::GameObject* labelObj = st.scene.CreateObject("moneyText");
   auto* label = labelObj->AddComponent<zn::Label>();
@@ -141,8 +139,9 @@ TEST(PlayerManager, PayingMoreThanOwnedShowsZeroButStoresTheSum) {
   EXPECT_EQ(label->text(), "100");
   st.pm->TakeMoney(-150, true);
   EXPECT_EQ(st.pm->money, 0);
-  EXPECT_EQ(st.prefs->GetInt("money"), -50);
-  EXPECT_EQ(st.prefs->GetString(zn::IntegritySettings{}.moneyDigestKey), zn::Md5Sum("-50"));
+  EXPECT_EQ(st.prefs->GetInt("money"), 0) << "clamped before it is stored, not left at -50 until a save";
+  EXPECT_EQ(st.prefs->GetString(zn::IntegritySettings{}.moneyDigestKey), "d64e4f653c62a0b476f29493f56a035c")
+      << "md5sum of 0 followed by the salt";
   st.Frames(30);
   EXPECT_EQ(label->text(), "0");
 }

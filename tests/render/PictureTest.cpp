@@ -76,6 +76,38 @@ TEST_F(PictureTest, LampsLightWithinTheirRangeAndSpotsOnlyInsideTheirCone) {
   EXPECT_LT(floorAt(0, 8), 0.02f) << "unlit floor stays dark";
 }
 
+TEST_F(PictureTest, TheGraphicsLevelSetsHowManyOfTheNearestLampsLightTheView) {
+  Camera* cam = AddCamera(Vec3(0, 30, 0), Vec3(0, 0, 1));
+  cam->transform().SetRotation(Euler(90, 0, 0));
+  renderer->settings().ambientColor = Vec3(0.0f);
+  AddBox(Vec3(0, -0.5f, 0), Vec3(60, 1, 60), Vec4(0.8f, 0.8f, 0.8f, 1), false);
+  // Eight small lamps in a row under the camera: pairs at 2, 6, 10 and 14 m to either side.
+  for (int i = 0; i < 8; ++i) {
+    GameObject* o = scene->CreateObject("Lamp");
+    o->transform().SetPosition(Vec3(-14.0f + 4.0f * static_cast<float>(i), 1.0f, 0.0f));
+    auto* l = o->AddComponent<Light>();
+    l->type = Light::Type::Point;
+    l->range = 1.8f;
+    l->intensity = 2.0f;
+  }
+  auto litLamps = [&](int level) {
+    renderer->settings().qualityLevel = level;
+    Frames();
+    Image img = Shot();
+    int lit = 0;
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 floor(-14.0f + 4.0f * static_cast<float>(i), 0.0f, 0.0f);
+      if (Around(img, Vec2(cam->WorldToScreenPoint(floor)), 1).r > 0.2f) ++lit;
+    }
+    return lit;
+  };
+  // Level table: 2, 4, 6 and 8 lamps.
+  EXPECT_EQ(litLamps(0), 2);
+  EXPECT_EQ(litLamps(1), 4);
+  EXPECT_EQ(litLamps(2), 6);
+  EXPECT_EQ(litLamps(3), 8);
+}
+
 struct FogCase {
   const char* name;
   RenderSettings::Fog mode;

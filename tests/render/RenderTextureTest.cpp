@@ -47,5 +47,21 @@ TEST_F(RenderTextureTest, RenderOnceDrawsADisabledCameraExactlyOnce) {
   EXPECT_FALSE(box->isVisible()) << "no enabled camera saw it";
 }
 
+TEST_F(RenderTextureTest, AOneOffPictureAskedForOnAFrameThatIsNotDrawnWaitsForTheNextDrawnFrame) {
+  RenderTexture tex(32, 32);
+  Camera* mapCam = AddCamera(Vec3(0, 0, -6), Vec3(0));
+  mapCam->targetTexture = &tex;
+  mapCam->SetEnabled(false);
+  AddBox(Vec3(0), Vec3(2.0f), Vec4(0, 1, 0, 1));
+  renderer->drawing = false;  // a headless screenshot run skips drawing until its last frame
+  mapCam->RenderOnce();
+  Frames(2);
+  EXPECT_EQ(tex.renderCount, 0u);
+  renderer->drawing = true;
+  Frames(1);
+  EXPECT_EQ(tex.renderCount, 1u) << "the request survived the frames that were not drawn";
+  EXPECT_GT(At(tex.image, Vec2(16, 16)).g, 0.95f);
+}
+
 }  // namespace
 }  // namespace zn::test

@@ -420,6 +420,7 @@ void WorldImpl::RemoveBody(Rigidbody* rb) {
     }
   if (b->inWorld) dynamics.removeRigidBody(b->body.get());
   b->inWorld = false;
+  if (b->corrected) rb->transform().SetDrawCorrection(nullptr);
   for (ColliderSlot* p : b->parts) {
     p->body = nullptr;
     p->childIndex = -1;

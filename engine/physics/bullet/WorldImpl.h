@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/PoseHistory.h"
 #include "engine/core/Tracked.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/QueryTypes.h"
@@ -99,6 +100,10 @@ struct BodySlot {
   Vec3 preAngular{0.0f};
   Vec3 lastPos{0.0f};  // kinematic: pose before the step
   Quat lastRot{1, 0, 0, 0};
+  // Dynamic bodies are drawn between their last two step poses.
+  PoseHistory history;
+  DrawCorrection correction;
+  bool corrected = false;  // the transform points at `correction`
 };
 
 struct JointSlot {
@@ -177,6 +182,8 @@ struct WorldImpl {
   /// Applies transforms moved by game code.
   void SyncIn(float dt);
   void Step(float dt);
+  /// Sets each moving body's draw correction for the frame (`fraction` of a step past the last).
+  void PrepareDraw(float fraction);
   void DetachAll();
   /// Joins the colliders, bodies, wheels and joints enabled before the world existed.
   void AdoptExisting();

@@ -76,6 +76,7 @@ void WorldImpl::SyncIn(float dt) {
         rb->RefuseNonFinite(Vec3(NAN), "position");
         t.SetPositionAndRotation(BodyPosition(b), BodyRotation(b));
       } else if (!kinematic) {
+        b.history.Written(p, q);
         btTransform tr(ToBt(q), ToBt(p + q * b.com));
         body.setWorldTransform(tr);
         body.setInterpolationWorldTransform(tr);
@@ -171,6 +172,7 @@ void WorldImpl::SyncOut(float dt) {
     btRigidBody& body = *b.body;
     Transform& t = rb->transform();
     if (rb->isKinematic()) {
+      b.history = PoseHistory{};  // drawn as it stands; a body let go later starts afresh
       if (rb->hasMoveTarget_ || rb->hasMoveRotation_) {
         t.SetPositionAndRotation(b.lastPos, b.lastRot);
         b.version = t.version();
@@ -180,7 +182,10 @@ void WorldImpl::SyncOut(float dt) {
       continue;
     }
     rb->hasMoveTarget_ = rb->hasMoveRotation_ = false;
-    if (!body.isActive()) continue;
+    if (!body.isActive()) {
+      b.history.Record(t.position(), t.rotation());
+      continue;
+    }
     btVector3 lin = body.getLinearVelocity() * std::max(0.0f, 1.0f - rb->drag() * dt);
     btVector3 ang = body.getAngularVelocity() * std::max(0.0f, 1.0f - rb->angularDrag() * dt);
     float w = ang.length();
@@ -208,7 +213,24 @@ void WorldImpl::SyncOut(float dt) {
     }
     t.SetPositionAndRotation(pos, rot);
     b.version = t.version();
+    b.history.Record(pos, rot);
     RefreshParts(b);
+  }
+}
+
+void WorldImpl::PrepareDraw(float fraction) {
+  for (auto& bp : bodies) {
+    BodySlot& b = *bp;
+    Transform& t = b.rb->transform();
+    bool correct = false;
+    if (b.inWorld && !b.rb->isKinematic() && b.history.started()) {
+      const Vec3 p = t.position();
+      const Quat q = t.rotation();
+      if (t.version() != b.version) b.history.Written(p, q);  // moved by frame code since the step
+      correct = b.history.Correction(fraction, p, q, b.correction);
+    }
+    if (correct || b.corrected) t.SetDrawCorrection(correct ? &b.correction : nullptr);
+    b.corrected = correct;
   }
 }
 

@@ -27,9 +27,9 @@ bool LitShader::Build(const std::string& header, std::string& error) {
     const GlProgram& p = v.program;
     v.loc = {p.Loc("uViewProj"),  p.Loc("uLightViewProj"), p.Loc("uShadowNormalOffset"), p.Loc("uShadowTexel"),
              p.Loc("uShadowStrength"), p.Loc("uShadowMap"), p.Loc("uTex"),     p.Loc("uCamPos"),
-             p.Loc("uSunDir"),    p.Loc("uSunColor"),      p.Loc("uAmbient"),   p.Loc("uEmissive"),
+             p.Loc("uSunDir"),    p.Loc("uSunColor"),      p.Loc("uAmbient"),   p.Loc("uAmbientGround"), p.Loc("uEmissive"),
              p.Loc("uFogColor"),  p.Loc("uFogLinear"),     p.Loc("uFogExp"),    p.Loc("uLampPos"),
-             p.Loc("uLampColor"), p.Loc("uLampDir")};
+             p.Loc("uLampColor"), p.Loc("uLampDir"),       p.Loc("uUvOffset"),  p.Loc("uWindowGlow")};
     v.lampSlots = slots;
   }
   return true;

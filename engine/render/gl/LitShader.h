@@ -19,8 +19,9 @@ class LitShader {
   };
   struct Locations {
     GLint viewProj, lightViewProj, shadowNormalOffset, shadowTexel, shadowStrength, shadowMap, tex;
-    GLint camPos, sunDir, sunColor, ambient, emissive, fogColor, fogLinear, fogExp;
+    GLint camPos, sunDir, sunColor, ambient, ambientGround, emissive, fogColor, fogLinear, fogExp;
     GLint lampPos, lampColor, lampDir;
+    GLint uvOffset, windowGlow;
   };
   struct Variant {
     GlProgram program;

@@ -21,6 +21,7 @@ using namespace gl;
 void Renderer::Gpu::DrawFrame(Scene& scene, RenderLists& L, const RenderSettings& s, int width,
                               int height, bool batching, bool present) {
   drawCalls = 0;
+  shadowCasters = 0;
   triangles = 0;
   batching_ = batching;
   unflushed_ = 0;
@@ -116,7 +117,7 @@ void Renderer::Gpu::DrawProgress(int width, int height, float fraction, bool pre
 
 void Renderer::Gpu::DrawView(Scene& scene, RenderLists& L, CameraView& v, const RenderSettings& s,
                              bool batching) {
-  (void)scene;
+  litView_.time = scene.time().time;
   const Camera& cam = *v.camera;
   const Vec4 vp = cam.viewport;
   GLint x = static_cast<GLint>(std::lround(vp.x * v.width));

@@ -219,25 +219,36 @@ Renderer::Gpu::GpuMesh* Renderer::Gpu::GetMesh(const MeshHandle& mesh) {
   return &g;
 }
 
-GLuint Renderer::Gpu::GetTexture(const Image* image) {
+GLuint Renderer::Gpu::GetTexture(const Image* image, bool repeat) {
   if (!image || image->width <= 0 || image->height <= 0 ||
       image->rgba.size() < static_cast<size_t>(image->width) * image->height * 4)
     return white_;
   GpuTexture& t = textures_[image];
-  if (t.id && t.version == image->version && t.w == image->width && t.h == image->height) return t.id;
+  if (t.id && t.version == image->version && t.w == image->width && t.h == image->height && t.repeat == repeat)
+    return t.id;
   if (!t.id) GenTextures(1, &t.id);
   BindTexture(GL_TEXTURE_2D, t.id);
   PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
              image->rgba.data());
   GLint filter = image->filterLinear ? GL_LINEAR : GL_NEAREST;
-  TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  // A repeating texture covers far surfaces too: smoothed mip levels keep it from shimmering
+  // there, whatever its filter up close.
+  GLint minFilter = repeat ? GL_LINEAR_MIPMAP_NEAREST : filter;
+  if (repeat) {
+    // Few levels: a wall seen at a slant keeps its pattern rather than fading to one colour.
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 3);
+    GenerateMipmap(GL_TEXTURE_2D);
+  }
+  TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
   TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-  TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   t.version = image->version;
   t.w = image->width;
   t.h = image->height;
+  t.repeat = repeat;
   return t.id;
 }
 
@@ -318,6 +329,7 @@ void Renderer::Gpu::ShadowPass(const RenderLists& L, const CameraView& mainView,
     if (a.twoSided != b.twoSided) return a.twoSided < b.twoSided;
     return a.meshId != b.meshId ? a.meshId < b.meshId : a.index < b.index;
   });
+  shadowCasters = static_cast<int>(items_.size());
   GroupItems(batching_);
   instances_.clear();
   for (const DrawItem& it : items_) instances_.push_back({L.meshMatrices[it.index], Vec4(1.0f)});

@@ -33,6 +33,7 @@ struct Renderer::Gpu {
 
   int drawCalls = 0;
   int64_t triangles = 0;
+  int shadowCasters = 0;  // meshes drawn into the shadow map this frame
   /// Bytes of the buffers, textures and render targets this renderer created on the GPU
   /// (streamed buffers counted at the size of their largest upload).
   uint64_t Bytes() const;
@@ -53,6 +54,7 @@ struct Renderer::Gpu {
     GLuint id = 0;
     uint32_t version = 0;
     int w = 0, h = 0;
+    bool repeat = false;
   };
   struct Instance {
     Mat4 model;
@@ -98,7 +100,7 @@ struct Renderer::Gpu {
   void CopyMainToWindow(int width, int height);
   void FreeTarget(Target& t);
   GpuMesh* GetMesh(const MeshHandle& mesh);
-  GLuint GetTexture(const Image* image);
+  GLuint GetTexture(const Image* image, bool repeat = false);
   void BindInstances(GpuMesh& m, size_t firstInstance);
   void UploadInstances();
   void GroupItems(bool batching);
@@ -110,6 +112,8 @@ struct Renderer::Gpu {
   gl::LitShader::Variant& UseLit(const gl::LitShader::Key& key);
   void DrawMeshes(RenderLists& L, CameraView& v, bool transparent, bool batching);
   void DrawSprites(RenderLists& L, CameraView& v, const RenderSettings& s);
+  /// The sun's shadow map covers this world point this frame.
+  bool InShadowMap(Vec3 p) const;
   void DrawFlares(const RenderLists& L, const CameraView& v, const RenderSettings& s);
   void DrawOverlay(Scene& scene, int width, int height);
   void ReadTarget(const Target& t, Image& out);
@@ -127,7 +131,8 @@ struct Renderer::Gpu {
   // What every lit variant needs for the current view, uploaded to a variant on its first use.
   struct LitView {
     Mat4 viewProj{1.0f};
-    Vec3 camPos{0.0f}, fogColor{0.0f}, ambient{0.0f};
+    Vec3 camPos{0.0f}, fogColor{0.0f}, ambient{0.0f}, ambientGround{0.0f};
+    double time = 0.0;  // scene seconds, for drifting textures
     Vec2 fogLinear{0.0f, 1.0f}, fogExp{0.0f};
     int lampCount = 0;
     Vec4 lampPos[gl::shaders::kMaxLamps], lampColor[gl::shaders::kMaxLamps], lampDir[gl::shaders::kMaxLamps];

@@ -20,6 +20,7 @@ void Renderer::Gpu::PrepareLitView(const RenderLists& L, const CameraView& v, co
   lv.camPos = v.position;
   lv.fogColor = s.fogColor;
   lv.ambient = s.ambientColor;
+  lv.ambientGround = s.ambientGroundColor;
   FogTerms(s, lv.fogLinear, lv.fogExp);
   if (v.camera && !v.camera->fog) {
     lv.fogLinear = Vec2(0.0f, 1.0f);
@@ -34,20 +35,21 @@ void Renderer::Gpu::PrepareLitView(const RenderLists& L, const CameraView& v, co
   // The lamps nearest the camera.
   const Light* lamps[shaders::kMaxLamps];
   float dist[shaders::kMaxLamps];
+  const int cap = std::clamp(GetQualityLevel(s.qualityLevel).lampCount, 0, shaders::kMaxLamps);
   int n = 0;
   for (const Light* l : L.lights) {
     if (l->type == Light::Type::Directional || l->intensity <= 0.0f) continue;
     if (!(l->cullingMask & v.camera->cullingMask)) continue;
-    float d = glm::length(l->transform().position() - v.position) - l->range;
-    int at = n < shaders::kMaxLamps ? n++ : shaders::kMaxLamps;
+    float d = glm::length(l->transform().drawnPosition() - v.position) - l->range;
+    int at = n < cap ? n++ : cap;
     while (at > 0 && dist[at - 1] > d) {
-      if (at < shaders::kMaxLamps) {
+      if (at < cap) {
         lamps[at] = lamps[at - 1];
         dist[at] = dist[at - 1];
       }
       --at;
     }
-    if (at < shaders::kMaxLamps) {
+    if (at < cap) {
       lamps[at] = l;
       dist[at] = d;
     }
@@ -60,7 +62,7 @@ void Renderer::Gpu::PrepareLitView(const RenderLists& L, const CameraView& v, co
     lv.lampDir[i] = Vec4(0.0f, 0.0f, 1.0f, -2.0f);
     if (i >= n) continue;
     const Light* l = lamps[i];
-    Vec3 p = l->transform().position(), f = l->transform().forward(), c = l->color * l->intensity;
+    Vec3 p = l->transform().drawnPosition(), f = l->transform().drawnRotation() * kForward, c = l->color * l->intensity;
     float half = Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
     bool spot = l->type == Light::Type::Spot;
     lv.lampPos[i] = Vec4(p, std::max(l->range, 0.01f));
@@ -90,6 +92,7 @@ LitShader::Variant& Renderer::Gpu::UseLit(const LitShader::Key& key) {
   Uniform3f(u.sunDir, sun_.dir.x, sun_.dir.y, sun_.dir.z);
   Uniform3f(u.sunColor, sun_.color.r, sun_.color.g, sun_.color.b);
   Uniform3f(u.ambient, lv.ambient.r, lv.ambient.g, lv.ambient.b);
+  Uniform3f(u.ambientGround, lv.ambientGround.r, lv.ambientGround.g, lv.ambientGround.b);
   Uniform3f(u.fogColor, lv.fogColor.r, lv.fogColor.g, lv.fogColor.b);
   Uniform2f(u.fogLinear, lv.fogLinear.x, lv.fogLinear.y);
   Uniform2f(u.fogExp, lv.fogExp.x, lv.fogExp.y);
@@ -161,7 +164,14 @@ void Renderer::Gpu::DrawMeshes(RenderLists& L, CameraView& v, bool transparent, 
     LitShader::Variant& var = UseLit(key);
     Vec3 em = mat ? mat->emissive : Vec3(0.0f);
     Uniform3f(var.loc.emissive, em.r, em.g, em.b);
-    BindTexture(GL_TEXTURE_2D, GetTexture(mat ? mat->texture : nullptr));
+    if (key.textured) {
+      // Wrapped into [0, 1) so a long-running scene keeps its texture precision.
+      const double ox = mat->uvScroll.x * litView_.time, oy = mat->uvScroll.y * litView_.time;
+      Uniform2f(var.loc.uvOffset, static_cast<float>(ox - std::floor(ox)), static_cast<float>(oy - std::floor(oy)));
+      Vec3 wl = mat->windowLight;
+      Uniform4f(var.loc.windowGlow, wl.r, wl.g, wl.b, Clamp(mat->nightWindows, 0.0f, 1.0f));
+    }
+    BindTexture(GL_TEXTURE_2D, GetTexture(mat ? mat->texture : nullptr, mat && mat->repeatTexture));
     if (mat && mat->doubleSided) Disable(GL_CULL_FACE);
     GpuMesh* g = GetMesh(r->mesh);
     BindInstances(*g, grp.first);

@@ -28,11 +28,18 @@ void Renderer::Gpu::AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec4 color, const Im
   spriteBatches_.back().count += 6;
 }
 
+bool Renderer::Gpu::InShadowMap(Vec3 p) const {
+  if (!sun_.shadows) return false;
+  // The sun's projection is orthographic; a margin keeps the blob where the map's filter fades.
+  Vec4 q = sun_.lightViewProj * Vec4(p, 1.0f);
+  return std::abs(q.x) < 0.95f && std::abs(q.y) < 0.95f && std::abs(q.z) < 1.0f;
+}
+
 void Renderer::Gpu::DrawSprites(RenderLists& L, CameraView& v, const RenderSettings& s) {
   spriteVerts_.clear();
   spriteBatches_.clear();
-  const Transform& ct = v.camera->transform();
-  const Vec3 camRight = ct.right(), camUp = ct.up();
+  const Quat camRot = v.camera->transform().drawnRotation();
+  const Vec3 camRight = camRot * kRight, camUp = camRot * kUp;
   auto billboard = [&](Vec3 c, Vec2 size, Vec4 color, const Image* img, bool add) {
     Vec3 r = camRight * (size.x * 0.5f), u = camUp * (size.y * 0.5f);
     AddQuad(c - r - u, c + r - u, c + r + u, c - r + u, color, img, add, Vec2(0, 1), Vec2(1, 0));
@@ -44,14 +51,15 @@ void Renderer::Gpu::DrawSprites(RenderLists& L, CameraView& v, const RenderSetti
       const bool ground = sp->mode == SpriteRenderer::Mode::Ground;
       if (ground != (pass == 0)) continue;
       const Transform& t = sp->transform();
+      if (sp->blobShadow && InShadowMap(t.position())) continue;
       const Image* img = sp->image ? sp->image : &dot_;
       Vec3 scale = t.lossyScale();
       Vec2 size = sp->size * Vec2(scale.x, sp->mode == SpriteRenderer::Mode::Ground ? scale.z : scale.y);
-      Vec3 c = t.position();
+      Vec3 c = t.drawnPosition();
       if (sp->mode == SpriteRenderer::Mode::Billboard) {
         billboard(c, size, sp->color, img, sp->additive);
       } else if (ground) {
-        Vec3 f = SafeNormalize(ProjectOnPlane(t.forward(), kUp));
+        Vec3 f = SafeNormalize(ProjectOnPlane(t.drawnRotation() * kForward, kUp));
         if (f == Vec3(0.0f)) f = kForward;
         Vec3 r = glm::cross(kUp, f) * (size.x * 0.5f);
         f *= size.y * 0.5f;
@@ -69,7 +77,7 @@ void Renderer::Gpu::DrawSprites(RenderLists& L, CameraView& v, const RenderSetti
     const Image* img = ps->texture ? ps->texture : &dot_;
     for (int k = 0; k < ps->particleCount(); ++k) {
       const auto& p = ps->particles()[k];
-      billboard(local ? t.TransformPoint(p.position) : p.position, Vec2(p.size), p.color, img, ps->additive);
+      billboard(local ? Vec3(t.drawnLocalToWorld() * Vec4(p.position, 1.0f)) : p.position, Vec2(p.size), p.color, img, ps->additive);
     }
   }
   for (uint32_t i : v.lines) {
@@ -104,7 +112,7 @@ void Renderer::Gpu::DrawSprites(RenderLists& L, CameraView& v, const RenderSetti
     int quads = stb_easy_font_print(0.0f, 0.0f, text.data(), nullptr, textScratch_.data(),
                                     static_cast<int>(textScratch_.size()));
     const float* f = reinterpret_cast<const float*>(textScratch_.data());
-    Vec3 origin = t.position();
+    Vec3 origin = t.drawnPosition();
     for (int q = 0; q < quads; ++q) {
       Vec3 c[4];
       for (int k = 0; k < 4; ++k) {
@@ -143,8 +151,8 @@ void Renderer::Gpu::DrawFlares(const RenderLists& L, const CameraView& v, const 
   spriteVerts_.clear();
   spriteBatches_.clear();
   const Camera& cam = *v.camera;
-  const Transform& ct = cam.transform();
-  const Vec3 fwd = ct.forward(), right = ct.right(), up = ct.up();
+  const Quat camRot = cam.transform().drawnRotation();
+  const Vec3 fwd = camRot * kForward, right = camRot * kRight, up = camRot * kUp;
   // Flares are built on a plane one metre in front of the camera, so they sit over the view.
   const float halfH = std::tan(cam.fieldOfView * 0.5f * kDeg2Rad), halfW = halfH * cam.aspect();
   const Vec3 planeCentre = v.position + fwd * (cam.nearClip * 1.5f);

@@ -31,6 +31,7 @@ out vec4 vColor;
 out vec3 vNormal;
 #endif
 #ifdef TEXTURED
+uniform vec2 uUvOffset;
 out vec2 vUv;
 #endif
 #ifdef SHADOWS
@@ -49,7 +50,7 @@ void main() {
   vNormal = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
 #endif
 #ifdef TEXTURED
-  vUv = aUv;
+  vUv = aUv + uUvOffset;
 #endif
 #ifdef SHADOWS
   // The sun's projection is orthographic: w stays 1.
@@ -68,12 +69,16 @@ in vec3 vNormal;
 #ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uTex;
+// Windows: texels with alpha below 0.5 are panes, 2·alpha their place in the lighting order;
+// rgb is a lit pane's light and a the fraction of panes lit.
+uniform vec4 uWindowGlow;
 #endif
 layout(location = 0) out vec4 oColor;
 uniform vec3 uCamPos;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
+uniform vec3 uAmbientGround;
 uniform vec3 uEmissive;
 uniform vec3 uFogColor;
 #ifdef SHADOWS
@@ -101,10 +106,20 @@ uniform vec4 uLampColor[LAMP_SLOTS];
 uniform vec4 uLampDir[LAMP_SLOTS];
 #endif
 
+#ifndef UNLIT
+// Colours are chosen as they look on screen (gamma 2): lighting adds up in linear light, and a
+// shoulder above 0.6 rolls bright surfaces off toward white instead of clipping them.
+vec3 ToneMap(vec3 x) {
+  vec3 over = max(x - 0.6, 0.0);
+  return min(x, vec3(0.6)) + over / (1.0 + 2.5 * over);
+}
+#endif
+
 void main() {
   vec4 base = vColor;
 #ifdef TEXTURED
-  base *= texture(uTex, vUv);
+  vec4 texel = texture(uTex, vUv);
+  base *= texel;
 #endif
 #ifdef UNLIT
   vec3 color = base.rgb;
@@ -115,7 +130,8 @@ void main() {
 #ifdef SHADOWS
   lit *= 1.0 - uShadowStrength * (1.0 - Shadow());
 #endif
-  vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uSunColor * lit;
+  // Hemisphere ambient: sky light from above, light bounced off the ground from below.
+  vec3 light = mix(uAmbientGround, uAmbient, n.y * 0.5 + 0.5) + uSunColor * lit;
 #if LAMP_SLOTS > 0
   for (int i = 0; i < LAMP_SLOTS; ++i) {
     vec3 toLamp = uLampPos[i].xyz - vWorld;
@@ -126,9 +142,15 @@ void main() {
     light += uLampColor[i].rgb * (att * max(dot(n, l), 0.0));
   }
 #endif
-  vec3 color = base.rgb * light;
+  vec3 color = base.rgb * base.rgb * light + uEmissive;
+#ifdef TEXTURED
+  color += uWindowGlow.rgb * (1.0 - step(uWindowGlow.a, 2.0 * texel.a));
 #endif
+  color = sqrt(ToneMap(color));
+#endif
+#ifdef UNLIT
   color += uEmissive;
+#endif
   color = mix(uFogColor, color, FogFactor(length(vWorld - uCamPos)));
   oColor = vec4(color, base.a);
 }

@@ -1,0 +1,86 @@
+// The four graphics levels on the same city view, offscreen on this machine's GL: what each
+// draws and what it costs. Level 0 must be the cheapest, level 3 the richest, and level 1 (the
+// default) within the city's budgets.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/BenchUtil.h"
+#include "content/GameScenes.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/render/Renderer.h"
+#include "engine/scenes/Runtime.h"
+
+namespace zn {
+namespace {
+
+struct Level {
+  double drawCalls = 0, triangles = 0, shadowCasters = 0, frameMs = 0, gpuMb = 0;
+};
+
+Level Measure(int level, const std::string& prefsPath, int warmup, int frames) {
+  {
+    PrefsStore store(prefsPath);  // the level as a player would have saved it
+    store.SetInt("Graph", level);
+    store.SetInt("HelpSeen", 1);
+  }
+  RuntimeDef def;
+  def.output = RuntimeDef::Output::Offscreen;
+  def.width = 1280;
+  def.height = 720;
+  def.useStore = true;
+  def.prefsPath = prefsPath;
+  def.audio = RuntimeDef::Audio::Loopback;
+  Runtime rt(def);
+  rt.LoadScene("city", content::GameScenes().At(0)->build);
+  if (rt.status() != Runtime::Status::Ok || rt.platform().mode() != Platform::Mode::Offscreen) {
+    std::fprintf(stderr, "bench_quality: no offscreen GL %s\n", rt.error().c_str());
+    std::exit(1);
+  }
+  Renderer& renderer = *rt.renderer();
+  for (int i = 0; i < warmup; ++i) rt.RunFrame();
+  renderer.WaitForGpu();
+  std::vector<double> ms;
+  ms.reserve(static_cast<size_t>(frames));
+  for (int i = 0; i < frames; ++i) {
+    const double t0 = bench::Now();
+    rt.RunFrame();
+    renderer.WaitForGpu();
+    ms.push_back((bench::Now() - t0) * 1000.0);
+  }
+  Level r;
+  r.drawCalls = renderer.drawCalls();
+  r.triangles = static_cast<double>(renderer.triangles());
+  r.shadowCasters = renderer.shadowCasters();
+  r.frameMs = bench::Median(ms);
+  r.gpuMb = static_cast<double>(renderer.gpuBytes()) / (1024.0 * 1024.0);
+  return r;
+}
+
+}  // namespace
+}  // namespace zn
+
+int main(int argc, char** argv) {
+  using namespace zn;
+  bench::BenchArgs args = bench::ParseBenchArgs(argc, argv);
+  const int warmup = args.quick ? 3 : 30, frames = args.quick ? 1 : 60;
+  const auto dir = std::filesystem::temp_directory_path() / ("zn-bench-quality-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string prefs = (dir / "prefs.sqlite").string();  // one store: the nav bake is made once
+  for (int level = 0; level <= 3; ++level) {
+    const Level r = Measure(level, prefs, warmup, frames);
+    const std::string q = "quality_" + std::to_string(level) + "_";
+    bench::Report(q + "draw_calls", r.drawCalls, "calls");
+    bench::Report(q + "triangles", r.triangles, "triangles");
+    bench::Report(q + "shadow_casters", r.shadowCasters, "meshes");
+    bench::Report(q + "frame_ms_p50", r.frameMs, "ms");
+    bench::Report(q + "gpu_mb", r.gpuMb, "MB");
+  }
+  std::filesystem::remove_all(dir);
+  return 0;
+}
