@@ -14,7 +14,7 @@
 #include "core/Layers.h"
 #include "core/ObjectPooler.h"
 #include "engine/core/AllocCounter.h"
-#include "engine/core/FrameLoop.h"
+#include "engine/scenes/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -34,49 +34,56 @@ int main(int argc, char** argv) {
   }
   auto armoury = MakeArmoury(table, nullptr);
 
-  zn::Scene scene("combat", 7);
-  zn::FrameLoop loop(1.0 / 50.0);
-  zn::PhysicsWorld physics(scene);
-  loop.SetScene(&scene);
-  scene.BeginBatch();
-  zn::GameObject* ground = scene.CreateObject("ground");
-  ground->transform().SetPosition({0, -0.5f, 0});
-  ground->AddComponent<zn::BoxCollider>(zn::Vec3(200, 1, 200));
-  zn::GameObject* mgr = scene.CreateObject("GameManager");
-  mgr->AddComponent<GameManager>();
-  auto* pool = mgr->AddComponent<ObjectPooler>();
-  pool->pools = zn::content::RegisterEffectTemplates(scene);
-  pool->poolTransform = scene.CreateObject("Pooled", &mgr->transform());
-
-  zn::GameObject* p = scene.CreateObject("player");
-  p->SetTag("GG");
-  p->SetLayer(kPlayerLayer);
-  p->AddComponent<zn::Rigidbody>()->SetMass(70);
-  p->AddComponent<zn::CapsuleCollider>(0.35f, 1.8f)->SetCenter({0, 0.9f, 0});
-  auto* shooter = p->AddComponent<StatesManager>();
-  shooter->r_manager = armoury;
-  shooter->startWeaponID = 20;
-
+  // The run: headless, one 0.02 s physics step a frame, nothing drawn or heard.
+  zn::RuntimeDef def;
+  def.frameSeconds = 1.0 / 50.0;
+  def.seed = 7;
+  def.renderer = def.animation = def.ui = def.sounds = false;
+  def.audio = zn::RuntimeDef::Audio::None;
+  zn::Runtime rt(def);
+  StatesManager* shooter = nullptr;
   std::vector<StatesManager*> crowd;
-  for (int i = 0; i < 50; ++i) {
-    zn::GameObject* o = scene.CreateObject("dummy");
-    o->SetLayer(kNpcLayer);
-    // Five rows of ten, 12–24 m ahead.
-    o->transform().SetPosition({-9.0f + 2.0f * static_cast<float>(i % 10), 0.0f, 12.0f + 3.0f * static_cast<float>(i / 10)});
-    o->AddComponent<zn::Rigidbody>()->SetMass(70);
-    o->AddComponent<zn::CapsuleCollider>(0.35f, 1.8f)->SetCenter({0, 0.9f, 0});
-    auto* sm = o->AddComponent<StatesManager>();
-    sm->isAI = true;
-    crowd.push_back(sm);
-  }
-  scene.EndBatch();
+  rt.LoadScene("combat", [&](zn::Scene& scene) {
+    scene.BeginBatch();
+    zn::GameObject* ground = scene.CreateObject("ground");
+    ground->transform().SetPosition({0, -0.5f, 0});
+    ground->AddComponent<zn::BoxCollider>(zn::Vec3(200, 1, 200));
+    zn::GameObject* mgr = scene.CreateObject("GameManager");
+    mgr->AddComponent<GameManager>();
+    auto* pool = mgr->AddComponent<ObjectPooler>();
+    pool->pools = zn::content::RegisterEffectTemplates(scene);
+    pool->poolTransform = scene.CreateObject("Pooled", &mgr->transform());
+
+    zn::GameObject* p = scene.CreateObject("player");
+    p->SetTag("GG");
+    p->SetLayer(kPlayerLayer);
+    p->AddComponent<zn::Rigidbody>()->SetMass(70);
+    p->AddComponent<zn::CapsuleCollider>(0.35f, 1.8f)->SetCenter({0, 0.9f, 0});
+    shooter = p->AddComponent<StatesManager>();
+    shooter->r_manager = armoury;
+    shooter->startWeaponID = 20;
+
+    for (int i = 0; i < 50; ++i) {
+      zn::GameObject* o = scene.CreateObject("dummy");
+      o->SetLayer(kNpcLayer);
+      // Five rows of ten, 12–24 m ahead.
+      o->transform().SetPosition({-9.0f + 2.0f * static_cast<float>(i % 10), 0.0f, 12.0f + 3.0f * static_cast<float>(i / 10)});
+      o->AddComponent<zn::Rigidbody>()->SetMass(70);
+      o->AddComponent<zn::CapsuleCollider>(0.35f, 1.8f)->SetCenter({0, 0.9f, 0});
+      auto* sm = o->AddComponent<StatesManager>();
+      sm->isAI = true;
+      crowd.push_back(sm);
+    }
+    scene.EndBatch();
+  });
+  zn::Scene& scene = rt.scene();
   shooter->Init();
   for (StatesManager* c : crowd) {
     c->maxHealth = 1 << 30;  // nobody falls: the crowd stays a crowd
     c->Init();
   }
   shooter->curWeapon.curAmmo = shooter->curWeapon.magazineAmmo = 1 << 30;
-  for (int i = 0; i < 20; ++i) loop.RunFrame();
+  for (int i = 0; i < 20; ++i) rt.RunFrame();
 
   const int frames = args.quick ? 30 : 3000;
   const int warmup = args.quick ? 5 : 150;
@@ -99,7 +106,7 @@ int main(int argc, char** argv) {
       if (shot) shotMs.push_back((t1 - t0) * 1000.0);
     }
     const uint64_t a0 = zn::AllocCounter::Count();
-    loop.RunFrame();
+    rt.RunFrame();
     if (std::getenv("ZN_BENCH_TRACE") && zn::AllocCounter::Count() != a0)
       std::fprintf(stderr, "frame %d: %llu allocs\n", f, static_cast<unsigned long long>(zn::AllocCounter::Count() - a0));
   }
