@@ -64,7 +64,7 @@ void AnimationWeapon::Page(int param) {
 }
 
 void AnimationWeapon::Click() {
-  if (AudioManager* a = AudioManager::inst) a->Click();
+  if (AudioManager* a = scene().Service<AudioManager>()) a->Click();
 }
 
 void AnimationWeapon::OnLateFrame() {

@@ -32,7 +32,7 @@ void WeaponUIButton::Click() {
     a->WeaponType(false);
     a->SpriteWeapon(sprite);
   }
-  if (AudioManager* audio = AudioManager::inst) {
+  if (AudioManager* audio = scene().Service<AudioManager>()) {
     if (weaponID != 0)
       audio->WeaponClick();
     else

@@ -131,15 +131,21 @@ TEST(AimIK, BothHandsStayOnTheirGrips) {
     zn::Transform* left = a->GetBoneTransform(zn::HumanBone::LeftHand);
     WeaponHook* hook = st.player->curWeapon.w_hook.get();
     ASSERT_TRUE(hook && hook->leftHandIK) << id;
-    float worstRight = 0, worstLeft = 0;
+    float worstRight = 0, worstLeft = 0, worstPoint = 0;
     for (int f = 0; f < 90; ++f) {
+      const bool recoiling = h->recoilIsInit;
       if (f % 20 == 0) h->RecoilAnim();
       st.Frames(1);
       worstRight = std::max(worstRight, zn::Distance(right->position(), h->rh_target->transform().position()));
       worstLeft = std::max(worstLeft, zn::Distance(left->position(), hook->leftHandIK->transform().position()));
+      // Out of the kick, the barrel points at the aim point.
+      const zn::Transform& gun = st.player->curWeapon.m_instance->transform();
+      if (!recoiling && !h->recoilIsInit)
+        worstPoint = std::max(worstPoint, zn::Angle(gun.forward(), st.player->inp.aimPosition - gun.position()));
     }
     EXPECT_LT(worstRight, 0.01f) << id;
     EXPECT_LT(worstLeft, 0.01f) << id;
+    EXPECT_LT(worstPoint, 8.0f) << id;
   }
 }
 
