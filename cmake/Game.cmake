@@ -17,6 +17,7 @@ set(ZN_GAME_SOURCES
   character/StatesDamage.cpp
   character/AnimatorHook.cpp
   character/TrainingDummy.cpp
+  character/LeftArmIK.cpp
   weapons/DataDir.cpp
   weapons/WeaponData.cpp
   weapons/WeaponHook.cpp
