@@ -29,6 +29,7 @@ void RegisterDummyTemplate(Scene& scene) {
     sm->isAI = true;
     if (auto* bank = s.Service<SoundBank>()) {
       sm->hitAudio = bank->Variants("voice_hurt_");
+      sm->screamAudio = bank->Variants("voice_scream_");
       sm->deathAudio = bank->Variants("voice_death_");
       if (ClipRef burn = bank->Get("voice_burn")) sm->flameAudio.push_back(burn);
     }
