@@ -175,18 +175,7 @@ void CameraHandler::HandleRotation() {
 void CameraHandler::OnFrame() {
   float dt = time().deltaTime;
   float udt = time().unscaledDeltaTime;
-  GameManager* gm = scene().Service<GameManager>();
-  if (zn::Transform* obst = T(camObst)) {
-    if (!gm || gm->canCheckObstcl) {
-      float d = 0;
-      if (zn::Transform* c = T(camTrans); c && target)
-        d = std::min(checkObstacles(c->position(), target->transform().position() + zn::Vec3(0, 1.8f, 0), 0.1f), 4.0f);
-      zn::Vec3 goal = d != 0 ? zn::Vec3(-0.7f, 0.5f, d) : zn::Vec3(0.0f);
-      obst->SetLocalPosition(zn::Lerp(obst->localPosition(), goal, zn::Clamp01(dt * 8.0f)));
-    } else {
-      obst->SetLocalPosition(zn::Lerp(obst->localPosition(), zn::Vec3(0.0f), zn::Clamp01(dt * 16.0f)));
-    }
-  }
+  PullIn(dt);
   if (t > 0) {
     transform().Rotate(zn::kUp, -9.0f * udt, zn::Space::World);
     if (anotherTarget)

@@ -74,6 +74,14 @@ class CameraHandler : public zn::Component {
   void HandleOffsets();
   void HandleRotation();
   void SetUnderwaterFog(bool on);
+  /// Each frame: moves camObst toward the pull-in offset and view turn (see CameraPullIn.cpp).
+  void PullIn(float dt);
+  /// The pull-in offset (camTrans-local) for obstacle distance `d`, and the view turn (local)
+  /// that keeps `middle` in the picture.
+  zn::Vec3 KeepInView(zn::Transform& camTrans, zn::Vec3 head, zn::Vec3 middle, float d, zn::Quat& turn);
+  /// How far a sphere of `radius` moves from `from` toward `to` before it meets something that
+  /// is neither a trigger nor the player's own (the whole way when nothing).
+  float FreeDistance(zn::Vec3 from, zn::Vec3 to, float radius);
   zn::Routine DeathIE(float z);
   zn::Routine ObstacleCheckBackIE();
   zn::Weak<StatesManager> player_;

@@ -12,8 +12,19 @@ set(ZN_GAME_SOURCES
   core/BotGunner.cpp
   character/BloodScreen.cpp
   character/CameraHandler.cpp
+  character/CameraPullIn.cpp
   character/InputHandler.cpp
   character/StatesManager.cpp
+  character/MeleeFight.cpp
+  population/ZombieAI.cpp
+  population/CreateAI.cpp
+  population/PoolerForAI.cpp
+  population/DestroyGameObject.cpp
+  world/MeatPosition.cpp
+  world/DayNight.cpp
+  world/ShitInAir.cpp
+  world/DestrObj.cpp
+  world/WorldProps.cpp
   character/StatesDamage.cpp
   character/AnimatorHook.cpp
   character/TrainingDummy.cpp

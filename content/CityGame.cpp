@@ -6,7 +6,9 @@
 #include "character/StatesManager.h"
 #include "content/CityAudio.h"
 #include "content/CityEffects.h"
+#include "content/CityAmbience.h"
 #include "content/CityHud.h"
+#include "content/CityPopulation.h"
 #include "content/CityMinimap.h"
 #include "content/CityPanels.h"
 #include "content/CityHelpCard.h"
@@ -136,9 +138,6 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   GameObject* pooled = scene.CreateObject("Pooled", &managers->transform());
   pooler->poolTransform = pooled;
   auto* pm = managers->AddComponent<PlayerManager>();
-  auto* uiSound = managers->AddComponent<AudioSource>();  // 2-D interface sounds
-  uiSound->outputAudioMixerGroup = AudioMixerGroup::UI;
-  pm->uiSource = uiSound;
   if (auto* bank = scene.Service<SoundBank>()) pm->clipMoney = bank->Get("coin");
   BuildCityAudio(*managers);
   pm->player = player;
@@ -163,8 +162,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   if (GameObject* canvas = scene.Find("Canvas")) {
     const Image* bigMap = BuildCityMinimap(scene, canvas->transform(), *playerObj, *rig);
     BuildCityPanels(canvas->transform(), *gm);
-    BuildProgressHud(scene, canvas->transform(), *pm);  // its black fade covers the HUD, not the menus
-    BuildCityWeaponSelector(canvas->transform(), *pm);   // after the ammunition label it dims
+    BuildCityWeaponSelector(canvas->transform(), *pm);
     BuildCityPauseMenu(*managers, canvas->transform(), bigMap);
     BuildCitySettings(*managers, canvas->transform());
     BuildCityHelpCard(canvas->transform(), *gm, options.desktop);
@@ -174,9 +172,17 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
       gm->StartHelpPanel();
       prefs->SetInt("HelpSeen", 1);
     }
+    // Last, so messages show over the menus and the black fade covers everything.
+    BuildProgressHud(scene, canvas->transform(), *pm);
+    BuildAmmoDisplay(*pm);  // on the progress HUD's ammunition label
   }
   PlaceCityPickups(scene);
-  if (auto* bank = scene.Service<SoundBank>()) pm->clipMessage = bank->Get("message");
+  if (auto* bank = scene.Service<SoundBank>()) {
+    pm->clipMessage = bank->Get("message");
+    pm->clipWin = bank->Get("mission_win");
+  }
+  BuildCityPopulation(scene, *managers, *gm, camObj, options.zombiesPerKind);
+  BuildCityAmbience(scene);
 
   if (options.dummies && spawn) BuildShootingRange(scene, *spawn);
 

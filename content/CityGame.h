@@ -19,6 +19,8 @@ struct CityGameOptions {
   std::optional<CityParams> town;
   /// Practice dummies across the street from the player's start.
   bool dummies = true;
+  /// Bodies of each zombie kind the population pool makes at start (benchmarks raise it).
+  int zombiesPerKind = 24;
 };
 
 /// Builds the playable city: the generated city, the player, the managers, the camera rig

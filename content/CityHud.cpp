@@ -35,6 +35,9 @@ using ui::Rect;
 using ui::Stick;
 using ui::Text;
 
+constexpr float kHealthArc = 0.25f;  // the health gauge's share of the ring
+constexpr float kArmorArc = 0.125f;  // the armour gauge's
+
 // Pictures the HUD draws, made once and kept for the scene's life.
 class HudAssets : public Component {
  public:
@@ -76,17 +79,27 @@ class HudAssets : public Component {
   }
 };
 
-// Mirrors the stamina into its bar each frame (the player manager's UITick fills the rings).
+// Mirrors the stamina into its bar each frame (the player manager's UITick fills the rings),
+// and shows SWAP and RELOAD only while there is something to swap to or a magazine to fill.
 class HudGauges : public Component {
  public:
+  Weak<StatesManager> player;
   Weak<PlayerManager> manager;
   Weak<UiImage> stamina;
+  Weak<GameObject> swapBut, reloadBut;
   void OnLateFrame() override {
-    if (PlayerManager* m = manager.get())
+    StatesManager* p = player.get();
+    PlayerManager* m = manager.get();
+    if (m)
       if (UiImage* s = stamina.get()) s->fillAmount = m->sprintUI.maxValue > 0 ? Clamp01(m->sprintUI.value / m->sprintUI.maxValue) : 0;
+    const bool firearm = p && p->curWeapon.weaponType != WeaponType::melee;
+    bool other = false;
+    if (m)
+      for (const UIWeapon& w : m->weapons) other = other || (w.have && (!p || w.ID != p->curWeapon.id));
+    if (GameObject* r = reloadBut.get(); r && r->activeSelf() != firearm) r->SetActive(firearm);
+    if (GameObject* w = swapBut.get(); w && w->activeSelf() != other) w->SetActive(other);
   }
 };
-
 GameObject* ControlButton(Scene& s, Transform* parent, const char* name, const char* caption, Vec2 pos, const Image* disc) {
   return &ui::ControlButton(s, parent, name, caption, pos, disc, Vec4(0.12f, 0.14f, 0.18f, 0.55f))->gameObject();
 }
@@ -148,8 +161,8 @@ void BuildCityHud(Scene& scene, GameManager& gm, PlayerManager& pm, CameraHandle
   GameObject* runBut = ControlButton(scene, ui, "Run", "RUN", {-500, -70}, disc);
   GameObject* crouchBut = ControlButton(scene, ui, "Crouch", "CROUCH", {-660, -70}, disc);
   ControlButton(scene, ui, "Zoom", "AIM", {-500, -240}, disc);
-  ControlButton(scene, ui, "Reload", "RELOAD", {-70, -500}, disc);
-  ControlButton(scene, ui, "Change", "SWAP", {-240, -500}, disc);
+  GameObject* reloadBut = ControlButton(scene, ui, "Reload", "RELOAD", {-70, -500}, disc);
+  GameObject* swapBut = ControlButton(scene, ui, "Change", "SWAP", {-240, -500}, disc);
   RectTransform* crossRect = Rect(scene, "Crosshair", ui, {0.5f, 0.5f}, {46, 46}, {0, 0});
   crossRect->pivot = {0.5f, 0.5f};
   ImageOn(crossRect, Vec4(1, 1, 1, 0.8f), ring, false);
@@ -158,18 +171,22 @@ void BuildCityHud(Scene& scene, GameManager& gm, PlayerManager& pm, CameraHandle
   if (InputHandler* ih = pm.ih.get()) crosshair->targetSpread = ih->p_references->targetSpread;
 
 
-  // Health (a quarter ring) and armour (an eighth), top-left.
+  // Health (a quarter of the ring) and armour (an eighth), top-left: each on a track of its
+  // own arc, drawn by the same fill at its full amount.
   RectTransform* healthRect = Rect(scene, "HealthBar", canvas, {0, 0}, {150, 150}, {30, 30});
-  ImageOn(healthRect, Vec4(0, 0, 0, 0.35f), ring, false);
-  RectTransform* hFill = Rect(scene, "Health", &healthRect->transform(), {0, 0}, {150, 150}, {0, 0});
-  UiImage* health = ImageOn(hFill, Vec4(0.9f, 0.2f, 0.2f, 0.95f), ring, false);
-  health->type = UiImage::Type::Filled;
-  health->fillMethod = FillMethod::Radial360;
-  RectTransform* aFill = Rect(scene, "Armor", &healthRect->transform(), {0, 0}, {150, 150}, {0, 0});
-  UiImage* armor = ImageOn(aFill, Vec4(0.3f, 0.6f, 1.0f, 0.95f), ring, false);
-  armor->type = UiImage::Type::Filled;
-  armor->fillMethod = FillMethod::Radial360;
-  armor->fillClockwise = false;
+  auto arc = [&](const char* name, Vec4 color, float amount, bool clockwise) {
+    RectTransform* rt = Rect(scene, name, &healthRect->transform(), {0, 0}, {150, 150}, {0, 0});
+    UiImage* img = ImageOn(rt, color, ring, false);
+    img->type = UiImage::Type::Filled;
+    img->fillMethod = FillMethod::Radial360;
+    img->fillClockwise = clockwise;
+    img->fillAmount = amount;
+    return img;
+  };
+  arc("HealthTrack", Vec4(0, 0, 0, 0.35f), kHealthArc, true);
+  arc("ArmorTrack", Vec4(0, 0, 0, 0.35f), kArmorArc, false);
+  UiImage* health = arc("Health", Vec4(0.9f, 0.2f, 0.2f, 0.95f), kHealthArc, true);
+  UiImage* armor = arc("Armor", Vec4(0.3f, 0.6f, 1.0f, 0.95f), kArmorArc, false);
 
   // Stamina bar under the health ring; shown while sprinting or refilling.
   RectTransform* spRect = Rect(scene, "Stamina", canvas, {0, 0}, {260, 22}, {30, 196});
@@ -182,12 +199,17 @@ void BuildCityHud(Scene& scene, GameManager& gm, PlayerManager& pm, CameraHandle
   stamina->fillMethod = FillMethod::Horizontal;
   spRect->gameObject().SetActive(false);
 
-  // Money and kills, top-right.
-  RectTransform* moneyRect = Rect(scene, "Money", canvas, {1, 0}, {360, 60}, {-30, 30});
+  // Money and kills, top-right, each with its sign: "1200 $" and "3 KILLS".
+  RectTransform* moneyRect = Rect(scene, "Money", canvas, {1, 0}, {360, 60}, {-76, 30});
   Label* moneyText = Text(scene, &moneyRect->transform(), "0", 44, Label::Align::Right);
   moneyText->color = Vec4(0.45f, 1.0f, 0.45f, 1);
-  RectTransform* killRect = Rect(scene, "Kills", canvas, {1, 0}, {360, 44}, {-30, 92});
+  RectTransform* dollarRect = Rect(scene, "MoneySign", canvas, {1, 0}, {40, 60}, {-30, 30});
+  Text(scene, &dollarRect->transform(), "$", 44, Label::Align::Right)->color = moneyText->color;
+  RectTransform* killRect = Rect(scene, "Kills", canvas, {1, 0}, {360, 44}, {-140, 92});
   Label* killText = Text(scene, &killRect->transform(), "0", 32, Label::Align::Right);
+  // Beside the counter and inside its panel, so the tenth-kill pulse takes the sign along.
+  RectTransform* killSign = Rect(scene, "KillsSign", &killRect->transform(), {1, 0}, {104, 44}, {110, 0});
+  Text(scene, &killSign->transform(), "KILLS", 26, Label::Align::Right);
 
   // Floating score labels fly from the middle of the screen to the money counter.
   Weak<RectTransform> canvasRect = canvasObj->GetComponent<RectTransform>();
@@ -222,8 +244,11 @@ void BuildCityHud(Scene& scene, GameManager& gm, PlayerManager& pm, CameraHandle
   cam.crosshair = &crossRect->gameObject();
 
   auto* gauges = scene.CreateObject("HudGauges")->AddComponent<HudGauges>();
+  gauges->player = pm.player;
   gauges->manager = &pm;
   gauges->stamina = stamina;
+  gauges->swapBut = swapBut;
+  gauges->reloadBut = reloadBut;
 }
 
 }  // namespace zn::content

@@ -121,18 +121,21 @@ void BuildCityWeaponSelector(Transform& canvas, PlayerManager& pm) {
       if (playerRef) playerRef->EquipRuntimeWeapon(id);
     };
 
-  // The ammunition display: the player manager's magazine label, the carried bullets under it,
-  // both hidden while bare hands or a melee weapon are in hand.
-  if (Label* magazine = pm.ammoText.get()) {
-    auto* rect = magazine->gameObject().transform().parent() ? magazine->gameObject().transform().parent()->gameObject().GetComponent<RectTransform>() : nullptr;
-    RectTransform* carRect = ui::Rect(s, "Carried", &canvas, {1, 0}, {360, 32}, rect ? rect->anchoredPosition + Vec2(0, 44) : Vec2(-30, 184));
-    Label* carried = ui::Text(s, &carRect->transform(), "", 24, Label::Align::Right);
-    carried->color = magazine->color;
-    auto* display = carRect->gameObject().AddComponent<AmmoMelee>();
-    display->states = player;
-    display->curAmmo = magazine;
-    display->curCar = carried;
-  }
+}
+
+void BuildAmmoDisplay(PlayerManager& pm) {
+  Label* magazine = pm.ammoText.get();
+  zn::Transform* box = magazine ? magazine->transform().parent() : nullptr;
+  if (!box) return;
+  Scene& s = pm.scene();
+  // The carried bullets just under the magazine label, in its box (drawn with it).
+  RectTransform* carRect = ui::Rect(s, "Carried", box, {1, 1}, {360, 32}, {0, 34});
+  carRect->pivot = {1, 1};
+  Label* carried = ui::Text(s, &carRect->transform(), "", 24, Label::Align::Right);
+  auto* display = carRect->gameObject().AddComponent<AmmoMelee>();
+  display->states = pm.player;
+  display->curAmmo = magazine;
+  display->curCar = carried;
 }
 
 }  // namespace zn::content

@@ -13,5 +13,8 @@ namespace zn::content {
 /// on the page its data names. Ties the buttons to the inventory entries and the pistol icon
 /// to the player manager's start-up.
 void BuildCityWeaponSelector(Transform& canvas, Zarnet::PlayerManager& pm);
+/// The ammunition display on the player manager's magazine label (built before): the carried
+/// bullets under it, both hidden while a melee weapon is in hand.
+void BuildAmmoDisplay(Zarnet::PlayerManager& pm);
 
 }  // namespace zn::content

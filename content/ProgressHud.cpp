@@ -18,8 +18,9 @@ using ui::ImageOn;
 using ui::Rect;
 using ui::Text;
 
-// Where the message box rests when up, and where it hides below the screen's top edge.
-constexpr Vec2 kMessageUp{0, 40}, kMessageDown{0, -160};
+// Where the message box rests when up (under the pause button and the vehicle's health bar),
+// and where it hides above the screen's top edge.
+constexpr Vec2 kMessageUp{0, 165}, kMessageDown{0, -160};
 constexpr float kSlideSeconds = 0.35f;  // inside the 0.5 s the box is given to slide down
 
 // A non-blocking panel group so these pieces never take touches from the controls.
@@ -41,7 +42,7 @@ void BuildProgressHud(Scene& scene, Transform& canvasT, Zarnet::PlayerManager& p
   pm.ammoText = ammo;
 
   // The message box: top centre, slides down into view ("Up") and back ("Down").
-  RectTransform* box = Rect(scene, "MessageBox", canvas, {0.5f, 0}, {900, 110}, kMessageDown);
+  RectTransform* box = Rect(scene, "MessageBox", canvas, {0.5f, 0}, {900, 100}, kMessageDown);
   box->pivot = {0.5f, 0.0f};
   ImageOn(box, Vec4(0.05f, 0.06f, 0.08f, 0.78f), nullptr, false);
   PassThrough(box->gameObject());

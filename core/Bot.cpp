@@ -9,11 +9,14 @@
 #include "engine/input/InputSystem.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Rigidbody.h"
+#include "population/CreateAI.h"
+#include "population/ZombieAI.h"
 
 namespace Zarnet {
 namespace {
-enum { kHorizontal, kVertical, kRun, kCrouch, kLookX, kLookY, kZoom, kFire, kReload };
+enum { kHorizontal, kVertical, kRun, kCrouch, kLookX, kLookY, kFire, kAim, kReload };
 constexpr float kCornerReached = 0.6f;  // metres (flat distance); corners hug the walls
+constexpr float kTooCloseSqr = 2.5f * 2.5f;  // a zombie this near is backed away from
 }  // namespace
 
 void Bot::OnCreate() {
@@ -42,8 +45,8 @@ void Bot::OnStart() {
     ids_[kCrouch] = c.Id("Crouch");
     ids_[kLookX] = c.Id("CNMouseX");
     ids_[kLookY] = c.Id("CNMouseY");
-    ids_[kZoom] = c.Id("Zoom");
     ids_[kFire] = c.Id("Fire");
+    ids_[kAim] = c.Id("Zoom");
     ids_[kReload] = c.Id("Reload");
   }
   Plan();
@@ -122,22 +125,36 @@ void Bot::Publish() {
     }
   }
 
+  // A fight: a character in sight, or a zombie coming for the player. Stand (or step back from
+  // a zombie within reach), turn the view on the target, aim, and fire once on it.
+  const BotGunner::Controls gun = p ? gunner_.Update(scene(), *p, camera_.get(), now) : BotGunner::Controls{};
+  zn::GameObject* threat = p ? Threat(p->transform().position()) : nullptr;
+  float fightLook = 0.0f, fightLookY = 0.0f;
+  if (threat) {
+    zn::Vec3 to = threat->transform().position() - p->transform().position();
+    zn::Vec3 fwd = camera_ ? camera_->transform().forward() : p->transform().forward();
+    float err = zn::DeltaAngle(std::atan2(fwd.x, fwd.z) * zn::kRad2Deg, std::atan2(to.x, to.z) * zn::kRad2Deg);
+    fightLook = zn::Clamp(err / 10.0f, -1.0f, 1.0f);
+    move = zn::SqrMagnitude(zn::Vec3(to.x, 0, to.z)) < kTooCloseSqr ? zn::Vec2(0.0f, -1.0f) : zn::Vec2(0.0f);
+  } else if (gun.engaged) {
+    move = zn::Vec2(0.0f);
+  }
+  if (gun.engaged) {
+    fightLook = gun.lookX;
+    fightLookY = gun.lookY;
+  }
+  const bool fighting = threat || gun.engaged;
+  if (fighting) {
+    sprint_ = false;
+    hasPath_ = false;
+    crouchPulse_ = false;
+  }
+
   auto& c = in->controls();
   using S = zn::VirtualInput;
-  const BotGunner::Controls gun = p ? gunner_.Update(scene(), *p, camera_.get(), now) : BotGunner::Controls{};
-  c.SetHeld(ids_[kZoom], S::kScript, gun.aim);
-  c.SetHeld(ids_[kFire], S::kScript, gun.fire);
+  c.SetHeld(ids_[kFire], S::kScript, gun.engaged ? gun.fire : threat != nullptr);
+  c.SetHeld(ids_[kAim], S::kScript, gun.aim || threat != nullptr);
   c.SetHeld(ids_[kReload], S::kScript, gun.reload);
-  if (gun.engaged) {
-    // A fight: stand, and the view follows the target.
-    c.SetAxis(ids_[kVertical], S::kScript, 0.0f);
-    c.SetAxis(ids_[kHorizontal], S::kScript, 0.0f);
-    c.SetHeld(ids_[kRun], S::kScript, false);
-    c.SetHeld(ids_[kCrouch], S::kScript, false);
-    c.SetAxis(ids_[kLookX], S::kScript, gun.lookX);
-    c.SetAxis(ids_[kLookY], S::kScript, gun.lookY);
-    return;
-  }
   c.SetAxis(ids_[kVertical], S::kScript, move.y);
   c.SetAxis(ids_[kHorizontal], S::kScript, move.x);
   c.SetHeld(ids_[kRun], S::kScript, sprint_);
@@ -145,13 +162,34 @@ void Bot::Publish() {
   crouchPulse_ = false;  // a press, not a hold
   // Glances when planned; otherwise the view swings round behind the way the bot walks.
   float lookX = look_ > 1.0f ? 0.12f : (look_ < -1.0f ? -0.12f : 0.0f);
-  if (lookX == 0.0f && p && glm::length(move) > 0.1f) {
+  if (fighting) {
+    lookX = fightLook;
+  } else if (lookX == 0.0f && p && glm::length(move) > 0.1f) {
     float offAxis = std::atan2(move.x, move.y) * zn::kRad2Deg;  // degrees right of the view
     if (std::fabs(offAxis) > 10.0f) lookX = zn::Clamp(offAxis / 45.0f, -1.0f, 1.0f) * 0.12f;
   }
   c.SetAxis(ids_[kLookX], S::kScript, lookX);
   look_ = zn::MoveTowards(look_, 0.0f, 60.0f * time().deltaTime);
-  c.SetAxis(ids_[kLookY], S::kScript, 0.0f);
+  c.SetAxis(ids_[kLookY], S::kScript, fighting ? fightLookY : 0.0f);
+}
+
+zn::GameObject* Bot::Threat(zn::Vec3 at) const {
+  CreateAI* spawner = scene().Service<CreateAI>();
+  StatesManager* p = player.get();
+  if (!spawner || !p) return nullptr;
+  zn::GameObject* best = nullptr;
+  float bestSqr = fightRange * fightRange;
+  for (const auto& w : spawner->zombieList) {
+    zn::GameObject* z = w.get();
+    ZombieAI* ai = z ? z->GetComponent<ZombieAI>() : nullptr;
+    if (!ai || ai->dead || ai->target.get() != &p->gameObject()) continue;
+    float d = zn::SqrMagnitude(z->transform().position() - at);
+    if (d < bestSqr) {
+      bestSqr = d;
+      best = z;
+    }
+  }
+  return best;
 }
 
 }  // namespace Zarnet

@@ -9,8 +9,9 @@ class CameraHandler;
 class StatesManager;
 
 /// Plays by itself (--bot): walks and sprints along the streets, crouches now and then, looks
-/// around, and stops to aim and shoot at the characters it sees (reloading and changing
-/// weapons between fights). Everything goes through the same named controls a player's sticks and buttons
+/// around; it stops to aim and shoot at the characters it sees (reloading and changing weapons
+/// between fights), and a zombie that comes for it within `fightRange` makes it stand and turn
+/// the view on the zombie (stepping back from one within reach). Everything goes through the same named controls a player's sticks and buttons
 /// publish: the movement stick is pushed toward the next corner of a path on the scene's
 /// navigation mesh (without one, straight ahead, turning away from walls).
 class Bot : public zn::Component {
@@ -20,6 +21,8 @@ class Bot : public zn::Component {
   float planSeconds = 2.5f;
   /// How far away the next destination is picked, metres.
   float walkRange = 90.0f;
+  /// Zombies chasing the player nearer than this are fought, metres.
+  float fightRange = 25.0f;
 
   void OnCreate() override;
   void OnStart() override;
@@ -37,6 +40,8 @@ class Bot : public zn::Component {
   bool PickDestination(zn::Vec3 from);
   /// The movement stick (x sideways, y forward, relative to the view) toward the path.
   zn::Vec2 FollowPath(zn::Vec3 at);
+  /// The nearest living zombie chasing the player within fightRange, or nullptr.
+  zn::GameObject* Threat(zn::Vec3 at) const;
   Pump pump_;
   float nextPlan_ = 0;
   float stick_ = 0, side_ = 0, look_ = 0;

@@ -2,7 +2,7 @@
 
 #include "character/StatesManager.h"
 #include "core/PlayerManager.h"
-#include "engine/audio/AudioSystem.h"
+#include "settings/AudioManager.h"
 #include "engine/core/GameStats.h"
 #include "engine/physics/Collider.h"
 
@@ -15,9 +15,8 @@ void Item::OnTriggerEnter(zn::Collider& other) {
   StatesManager* player = root.GetComponent<StatesManager>();
   if (!player || !Take(*player)) return;
   sm = player;
-  if (clip)
-    if (zn::AudioSystem* audio = scene().Service<zn::AudioSystem>())
-      audio->PlayClipAtPoint(clip, transform().position());
+  if (AudioManager* am = AudioManager::inst; clip && am && &am->scene() == &scene())
+    am->InstSource(clip, transform().position());
   if (zn::GameStats* gs = scene().Service<zn::GameStats>()) gs->Add("pickups");
   scene().Remove(&gameObject());
 }

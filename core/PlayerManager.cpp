@@ -1,11 +1,14 @@
 #include "core/PlayerManager.h"
 
+#include "population/CreateAI.h"
+
 #include <cmath>
 #include <cstdio>
 
 #include "character/StatesManager.h"
 #include "core/GameManager.h"
 #include "core/PlayerRuntimeWeapons.h"
+#include "settings/AudioManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameStats.h"
 #include "engine/core/Log.h"
@@ -42,6 +45,16 @@ void PlayerManager::OnRemove() {
   // Leaving the city keeps the profile as it stands (health, weapons, ammunition).
   if (started_) Save(false);
   zn::UnregisterManager(this);
+}
+
+void PlayerManager::OnLateFrame() {
+  if (!moneyCheckDue_) return;
+  moneyCheckDue_ = false;
+  ReportMoney(scene(), prefs(), money);
+}
+
+void PlayerManager::PlayUi(const zn::ClipRef& clip, float volume) {
+  if (AudioManager* am = AudioManager::inst; clip && am && &am->scene() == &scene()) am->ActionSound(clip, volume);
 }
 
 zn::PrefsStore* PlayerManager::prefs() const { return scene().Service<zn::PrefsStore>(); }
@@ -124,6 +137,7 @@ void PlayerManager::Init(bool start, bool mission) {
   }
   if (start && p && respPlayer)
     p->transform().SetPositionAndRotation(respPlayer->transform().position(), respPlayer->transform().rotation());
+  if (auto* spawner = scene().Service<CreateAI>(); start && spawner) spawner->createZombie = true;
 }
 
 void PlayerManager::TakeMoney(int value, bool sound) {
@@ -132,9 +146,10 @@ void PlayerManager::TakeMoney(int value, bool sound) {
   money = std::max(0, money + value);
   zn::PrefsStore* store = prefs();
   if (store) zn::MoneyIntegrity::WriteMoney(*store, money);
-  ReportMoney(scene(), store, money);
-  if (sound && clipMoney)
-    if (zn::AudioSource* a = uiSource.get()) a->PlayOneShot(clipMoney, 0.8f);
+  // The stored value is checked against its digest once at the end of the frame, not per kill.
+  if (zn::GameStats* gs = scene().Service<zn::GameStats>()) gs->Set("money", money);
+  moneyCheckDue_ = true;
+  if (sound) PlayUi(clipMoney, 0.8f);
   if (!cash) StartRoutine(MoneyCounterIE());
 }
 

@@ -35,18 +35,15 @@ struct UIWeapon {
   bool ownedAtStart = false;
 };
 
-/// The steps of the timed sequences that belong to systems which may not exist in a scene
-/// (vehicle exit, minimap, advertising, spawning, weapon selector). Each is called only when set.
+/// The steps of the timed sequences that belong to systems which may not exist in a scene yet
+/// (vehicle exit, advertising, spawning, weapon selector, game services). Each is called only
+/// when set; a set hook is that system's presence.
 struct PlayerSequenceHooks {
   std::function<void()> fastOut;             ///< take the player out of its vehicle at once
   std::function<void()> resetVehicleEntry;   ///< the vehicle-entry component's Init
   std::function<void()> reInitWeapons;       ///< the weapon selector's ReInit
-  std::function<void()> removeMinimapIcons;  ///< every minimap icon removed
   std::function<void(bool)> setSpawning;     ///< zombie spawning on (true) or off
-  std::function<bool()> adsPresent;          ///< the advertising front exists
-  std::function<void()> resetButtons;        ///< release every on-screen control
-  std::function<void()> showAds;             ///< ask for an interstitial
-  std::function<void()> clickSound;          ///< the interface's click
+  std::function<void()> showAds;             ///< ask for an interstitial (the advertising front)
   std::function<void()> recycleAll;          ///< every enabled recycler recycles its object
   std::function<void()> cinemaCarToPlayer;   ///< the cut-scene car becomes the player's
   std::function<void(int)> equipWeapon;      ///< the player equips the runtime weapon of this id
@@ -120,9 +117,8 @@ class PlayerManager : public zn::Component {
   bool timertr = true;
   int uiMoney = 0;
   bool cash = false;
-  /// The coin sound of TakeMoney with sound, played at 0.8 through `uiSource` (2-D, "UI").
+  /// The coin sound of TakeMoney with sound, played at 0.8 through the audio manager.
   zn::ClipRef clipMoney;
-  zn::Weak<zn::AudioSource> uiSource;
   /// Called after Init put the pistol in hand (the selector shows the pistol icon).
   std::function<void()> onPistolEquipped;
 
@@ -130,6 +126,8 @@ class PlayerManager : public zn::Component {
   /// Saves the profile (when Init ran) and clears the registration.
   void OnRemove() override;
   void OnFrame() override { UITick(); }
+  /// Reports whether the stored money passes its digest, once per frame that changed it.
+  void OnLateFrame() override;
 
   /// Loads the profile (mission checkpoint copies with `mission`), places the player and
   /// spawns the cars; `start` marks the first start of the scene.
@@ -207,6 +205,10 @@ class PlayerManager : public zn::Component {
   zn::Routine SuccessIE(int money, zn::Weak<zn::GameObject> point, bool outCar);
   zn::Routine StopCinemaIE();
   zn::Routine FadeIn(float step, bool realTime);
+  /// The wait between fade steps, a hair shorter than `d`: a step as long as the frame (a
+  /// float) can round above the clock's frame (a double) and would then wait two frames.
+  static zn::WaitRealSeconds RealTick(float d) { return zn::WaitRealSeconds{d * 0.999f}; }
+  static zn::WaitSeconds GameTick(float d) { return zn::WaitSeconds{d * 0.999f}; }
   void CinemaEnd();
   void ShowBlack(float t);
   void PlayState(zn::Weak<zn::GameObject>& panel, zn::Weak<zn::Animator>& anim, const char* state, bool crossFade);
@@ -216,7 +218,10 @@ class PlayerManager : public zn::Component {
   bool sprintedThisFrame_ = false;
   zn::RoutineHandle massiveCor_, pulseCor_, refuseCor_;
   bool deathHooked_ = false;
+  /// Plays an interface sound through the scene's audio manager, when there is one.
+  void PlayUi(const zn::ClipRef& clip, float volume);
   bool started_ = false;  // Init ran: leaving saves
+  bool moneyCheckDue_ = false;
   bool ammoShown_ = false, shownMelee_ = false;
   int shownAmmo_ = 0, shownMagazine_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "core/Item.h"
 #include "core/PlayerManager.h"
+#include "hud/Minimap.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Math.h"
@@ -55,8 +56,7 @@ zn::Routine PlayerManager::MessageIE(float time, std::string text) {
   if (zn::Label* l = messageText.get()) l->SetText(text);
   if (zn::GameObject* box = message.get()) box->SetActive(true);
   co_await zn::WaitRealSeconds{0.01f};
-  if (clipMessage)
-    if (zn::AudioSource* a = uiSource.get()) a->PlayOneShot(clipMessage, 0.8f);
+  PlayUi(clipMessage, 0.8f);
   PlayState(message, messageAnim, "Up", false);
   co_await zn::WaitRealSeconds{time};
   PlayState(message, messageAnim, "Down", false);
@@ -124,7 +124,7 @@ zn::Routine PlayerManager::BlackPanelIE(bool up) {
   if (up) {
     while (blackTime < 1.0f) {
       ShowBlack(blackTime + 2.0f * time().unscaledDeltaTime);
-      co_await zn::WaitRealSeconds{d};
+      co_await RealTick(d);
     }
   } else {
     while (blackTime > 0.0f) {
@@ -133,7 +133,7 @@ zn::Routine PlayerManager::BlackPanelIE(bool up) {
         if (zn::UiImage* img = blackPanel.get()) img->gameObject().SetActive(false);
         break;
       }
-      co_await zn::WaitRealSeconds{d};
+      co_await RealTick(d);
     }
   }
 }
@@ -145,9 +145,9 @@ zn::Routine PlayerManager::FadeIn(float step, bool realTime) {
   while (blackTime < 1.0f) {
     ShowBlack(blackTime + 2.0f * std::max(time().unscaledDeltaTime, 1e-3f));
     if (realTime)
-      co_await zn::WaitRealSeconds{step};
+      co_await RealTick(step);
     else
-      co_await zn::WaitSeconds{step};
+      co_await GameTick(step);
   }
 }
 
@@ -158,19 +158,19 @@ void PlayerManager::BlackScreenTransform(zn::Transform& point) {
 zn::Routine PlayerManager::BlackScreenIE(zn::Weak<zn::GameObject> point) {
   const float d = time().unscaledDeltaTime;
   co_await FadeIn(d, true);
-  if (point && GameManager::instance) GameManager::instance->TeleportPlayer(point->transform());
+  if (GameManager* gm = scene().Service<GameManager>(); point && gm) gm->TeleportPlayer(point->transform());
   co_await zn::WaitRealSeconds{0.5f};
   ShowBlack(1.0f);
   while (blackTime > 0.0f) {
     ShowBlack(blackTime - 2.0f * std::max(time().unscaledDeltaTime, 1e-3f));
     if (blackTime <= 0.0f) break;
-    co_await zn::WaitRealSeconds{d};
+    co_await RealTick(d);
   }
   if (zn::UiImage* img = blackPanel.get()) img->gameObject().SetActive(false);
 }
 
 void PlayerManager::MinimapIcons() {
-  if (hooks.removeMinimapIcons) hooks.removeMinimapIcons();
+  if (Minimap* map = Minimap::inst; map && &map->scene() == &scene()) map->RemoveAll();
 }
 
 void PlayerManager::DestroingObjects(bool /*all*/) {

@@ -5,9 +5,11 @@
 #include "character/StatesManager.h"
 #include "core/GameManager.h"
 #include "core/PlayerManager.h"
+#include "settings/AudioManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameStats.h"
+#include "engine/packages/ResetButtons.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiImage.h"
@@ -26,7 +28,7 @@ void PlayerManager::Death(bool inCar) {
 
 zn::Routine PlayerManager::DeathIE(bool inCar) {
   const float d = StepOf(time());
-  GameManager* gm = GameManager::instance;
+  GameManager* gm = scene().Service<GameManager>();
   if (gm) gm->OffGUI();
   if (hooks.setSpawning) hooks.setSpawning(false);
   MassiveText(inCar ? "Wasted" : "Eated");
@@ -48,9 +50,9 @@ zn::Routine PlayerManager::DeathIE(bool inCar) {
   Save(false);
   Init(false, false);
   if (hooks.setSpawning) hooks.setSpawning(true);
-  if (hooks.adsPresent && hooks.adsPresent()) {
-    if (hooks.resetButtons) hooks.resetButtons();
-    if (hooks.showAds) hooks.showAds();
+  if (hooks.showAds) {
+    zn::ResetButtons::ResetBtns();
+    hooks.showAds();
   }
   if (zn::GameStats* gs = scene().Service<zn::GameStats>()) gs->Add("respawns");
   co_await zn::WaitSeconds{0.01f};
@@ -59,13 +61,13 @@ zn::Routine PlayerManager::DeathIE(bool inCar) {
 
 void PlayerManager::StopDeath() {
   if (zn::GameObject* panel = repeatPanel.get()) panel->SetActive(false);
-  if (hooks.clickSound) hooks.clickSound();
+  if (AudioManager* am = AudioManager::inst) am->Click();
   StopRoutine(deathIE);
   RefuseMission();
 }
 
 void PlayerManager::RepeatMis() {
-  if (hooks.clickSound) hooks.clickSound();
+  if (AudioManager* am = AudioManager::inst) am->Click();
   if (zn::GameObject* panel = repeatPanel.get()) panel->SetActive(false);
   scene().time().timeScale = 1.0f;
 }
@@ -80,7 +82,7 @@ zn::Routine PlayerManager::RefuseIE() {
   co_await FadeIn(d, true);
 
   StatesManager* p = player.get();
-  GameManager* gm = GameManager::instance;
+  GameManager* gm = scene().Service<GameManager>();
   if (p && p->curState == CharState::car && hooks.fastOut) hooks.fastOut();
   StopMes(0.0f, {});
   if (zn::GameObject* o = massiveText.get()) o->SetActive(false);
@@ -94,9 +96,9 @@ zn::Routine PlayerManager::RefuseIE() {
   if (hooks.reInitWeapons) hooks.reInitWeapons();
   Init(false, true);
   MinimapIcons();
-  if (hooks.adsPresent && hooks.adsPresent()) {
-    if (hooks.resetButtons) hooks.resetButtons();
-    if (hooks.showAds) hooks.showAds();
+  if (hooks.showAds) {
+    zn::ResetButtons::ResetBtns();
+    hooks.showAds();
   } else {
     scene().time().timeScale = 1.0f;
   }
@@ -105,7 +107,7 @@ zn::Routine PlayerManager::RefuseIE() {
   while (blackTime > 0.0f) {
     ShowBlack(blackTime - 2.0f * StepOf(time()));
     if (blackTime <= 0.0f) break;
-    co_await zn::WaitRealSeconds{d};
+    co_await RealTick(d);
   }
   if (zn::UiImage* img = blackPanel.get()) img->gameObject().SetActive(false);
 }
@@ -120,11 +122,10 @@ zn::Routine PlayerManager::SuccessIE(int reward, zn::Weak<zn::GameObject> point,
   if (zn::Label* l = massiveLabel.get()) l->SetText("Mission\nsuccess");
   if (zn::GameObject* o = massiveText.get()) o->SetActive(true);
   PlayState(massiveText, massiveAnim, "Up", true);
-  if (clipWin)
-    if (zn::AudioSource* a = uiSource.get()) a->PlayOneShot(clipWin, 1.0f);
+  PlayUi(clipWin, 1.0f);
   co_await zn::WaitRealSeconds{2.0f};
 
-  const bool ads = hooks.adsPresent && hooks.adsPresent();
+  const bool ads = static_cast<bool>(hooks.showAds);
   if (!ads)
     scene().time().timeScale = 1.0f;
   else if (zn::GameObject* o = panelAD.get())
@@ -144,7 +145,7 @@ zn::Routine PlayerManager::SuccessIE(int reward, zn::Weak<zn::GameObject> point,
   if (zn::GameObject* o = massiveText.get()) o->SetActive(false);
   if (zn::GameObject* o = rewardText.get()) o->SetActive(false);
   if (outCar && hooks.fastOut) hooks.fastOut();
-  if (point && GameManager::instance) GameManager::instance->TeleportPlayer(point->transform());
+  if (GameManager* gm = scene().Service<GameManager>(); point && gm) gm->TeleportPlayer(point->transform());
   DestroingObjects(false);
   if (hooks.setSpawning) hooks.setSpawning(true);
   TakeMoney(reward, true);
@@ -163,7 +164,7 @@ zn::Routine PlayerManager::SuccessIE(int reward, zn::Weak<zn::GameObject> point,
   while (blackTime > 0.0f) {
     ShowBlack(blackTime - d);
     if (blackTime <= 0.0f) break;
-    co_await zn::WaitRealSeconds{d};
+    co_await RealTick(d);
   }
   if (zn::UiImage* img = blackPanel.get()) img->gameObject().SetActive(false);
 }
@@ -174,7 +175,7 @@ void PlayerManager::CinemaEnd() {
   if (hooks.setSpawning) hooks.setSpawning(true);
   if (zn::Animator* an = cinema.get()) an->gameObject().SetActive(false);
   if (zn::GameObject* ui = groupUI.get()) ui->SetActive(true);
-  if (GameManager* gm = GameManager::instance; gm && gm->playerCamera && gm->playerCamera->mainCamera)
+  if (GameManager* gm = scene().Service<GameManager>(); gm && gm->playerCamera && gm->playerCamera->mainCamera)
     gm->playerCamera->mainCamera->gameObject().SetActive(true);
   if (zn::GameObject* car = aiv.get(); car && !respOurCar.empty() && respOurCar[0])
     car->transform().SetPositionAndRotation(respOurCar[0]->transform().position(),
@@ -185,7 +186,7 @@ void PlayerManager::CinemaEnd() {
 
 zn::Routine PlayerManager::PlayCinema() {
   if (hooks.setSpawning) hooks.setSpawning(false);
-  if (GameManager* gm = GameManager::instance; gm && gm->playerCamera && gm->playerCamera->mainCamera)
+  if (GameManager* gm = scene().Service<GameManager>(); gm && gm->playerCamera && gm->playerCamera->mainCamera)
     gm->playerCamera->mainCamera->gameObject().SetActive(false);
   if (zn::GameObject* ui = groupUI.get()) ui->SetActive(false);
   if (zn::Animator* an = cinema.get()) {

@@ -24,5 +24,8 @@ void BuildGround(const StreetGrid& grid, const CityParams& params, CityLayout& c
 void BuildBlocks(const CityParams& params, Random& random, CityLayout& city);
 /// Lamps, props, parked-car spots, spawn areas, the player spawn and the game's points.
 void BuildFurniture(const CityParams& params, Random& random, CityLayout& city);
+/// The player's start: a sidewalk spot near downtown at least 2 m from any street furniture,
+/// with room for the camera behind, facing along the street where the view is longest.
+void ChoosePlayerStart(CityLayout& city);
 
 }  // namespace zn::content

@@ -124,19 +124,6 @@ void SpawnAreas(CityLayout& c) {
   }
 }
 
-void PlayerSpawn(CityLayout& c) {
-  int best = 0;
-  float bestD = 1e30f;
-  for (int k = 0; k < static_cast<int>(c.roads.size()); ++k) {
-    float d = glm::length(c.roads[k].carriageway.center() - c.downtownCenter);
-    if (!c.roads[k].bridge && d < bestD) bestD = d, best = k;
-  }
-  const Road& road = c.roads[best];
-  const Street& s = c.streets[road.street];
-  RoadFrame f = FrameOf(c, road);
-  c.playerSpawn = {Ground(f.At(f.length * 0.3f, s.halfWidth + s.sidewalkWidth * 0.5f), kKerbHeight), Yaw(f.dir)};
-}
-
 void HiddenCars(Random& r, CityLayout& c) {
   for (const ParkingLot& lot : c.parkingLots) {
     if (c.hiddenCarSpots.size() >= 8) break;
@@ -161,10 +148,10 @@ void BuildFurniture(const CityParams& p, Random& r, CityLayout& c) {
   LampsAndProps(p, r, c);
   ParkedCars(r, c);
   SpawnAreas(c);
-  PlayerSpawn(c);
   for (int k = 0; k < 24; ++k) KerbSpot(r, c, 150.0f, c.missionPoints);
   for (int k = 0; k < 40; ++k) KerbSpot(r, c, 100.0f, c.pickupPoints);
   HiddenCars(r, c);
+  ChoosePlayerStart(c);  // last: it keeps clear of everything placed before
 }
 
 }  // namespace zn::content

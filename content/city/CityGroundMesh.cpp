@@ -238,11 +238,21 @@ void EmitGround(const CityLayout& c, CityTiles& tiles) {
   Roads(c, tiles);
   Blocks(c, tiles);
   Water(c, tiles);
+  // Walls go in pieces of at most kWallPiece along their length, each in its own tile: one
+  // collider a city long has triangles so long that rays slip through it in places.
+  constexpr float kWallPiece = 40.0f;
   for (const Wall& w : c.walls) {
-    CityTile& t = tiles.At({w.center.x, w.center.z});
-    Vec3 lo = w.center - w.size * 0.5f, hi = w.center + w.size * 0.5f;
-    MeshBuilder(*t.ground).Box(lo, hi, kWallColor);
-    t.solids.push_back({lo, hi});
+    const int axis = w.size.x >= w.size.z ? 0 : 2;
+    const int pieces = std::max(1, static_cast<int>(std::ceil(w.size[axis] / kWallPiece)));
+    const Vec3 lo = w.center - w.size * 0.5f, hi = w.center + w.size * 0.5f;
+    for (int k = 0; k < pieces; ++k) {
+      Vec3 a = lo, b = hi;
+      a[axis] = lo[axis] + w.size[axis] * static_cast<float>(k) / pieces;
+      b[axis] = lo[axis] + w.size[axis] * static_cast<float>(k + 1) / pieces;
+      CityTile& t = tiles.At({(a.x + b.x) * 0.5f, (a.z + b.z) * 0.5f});
+      MeshBuilder(*t.ground).Box(a, b, kWallColor);
+      t.solids.push_back({a, b});
+    }
   }
 }
 

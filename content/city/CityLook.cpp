@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Scene.h"
+#include "engine/render/Renderer.h"
+
 namespace zn::content {
 namespace {
 
@@ -76,6 +79,27 @@ Image MakeWaterImage() {
       p[3] = 255;
     }
   return img;
+}
+
+float Daylight(float sunIntensity) { return std::clamp((sunIntensity - 0.2f) / 0.8f, 0.0f, 1.0f); }
+
+float LitWindows(float daylight) { return 0.55f * (1.0f - std::clamp(daylight, 0.0f, 1.0f)); }
+
+void ApplyDaylight(float daylight, RenderSettings& s) {
+  // Night keeps some blue sky light so shapes still read against each other.
+  const float d = std::clamp(daylight, 0.0f, 1.0f);
+  s.ambientColor = Lerp(Vec3(0.06f, 0.08f, 0.15f), Vec3(0.36f, 0.40f, 0.48f), d);
+  s.ambientGroundColor = Lerp(Vec3(0.04f, 0.04f, 0.05f), Vec3(0.36f, 0.34f, 0.29f), d);
+  s.fogColor = Lerp(Vec3(0.06f, 0.08f, 0.13f), Vec3(0.72f, 0.80f, 0.90f), d);
+}
+
+void CityLook::OnLateFrame() {
+  const Light* light = sun.get();
+  const float d = light ? Daylight(light->intensity) : 1.0f;
+  if (d == applied_) return;
+  applied_ = d;
+  facade->nightWindows = LitWindows(d);
+  if (Renderer* r = scene().Service<Renderer>()) ApplyDaylight(d, r->settings());
 }
 
 CityLook::CityLook() {

@@ -1,11 +1,14 @@
 #pragma once
 // What the city's surfaces are drawn with beyond vertex colours: the facade and water
-// textures, made in code, and the traffic-light lamp meshes.
+// textures, made in code.
 #include <memory>
 
-#include "content/city/SignalHead.h"
 #include "engine/core/Component.h"
 #include "engine/core/Image.h"
+#include "engine/core/Tracked.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderSettings.h"
 
 namespace zn::content {
 
@@ -20,15 +23,33 @@ Image MakeFacadeImage();
 /// Near-white ripples around 1 for a drifting water surface (opaque alpha), repeating.
 Image MakeWaterImage();
 
-/// Owns the city's generated textures and lamp meshes for the scene's lifetime; materials
-/// and signal heads point into it. Its materials are the ones the city's tiles use.
+/// How much of the day's light the city gets at a sun intensity: 1 from full sun (1) up, 0 at
+/// the day/night cycle's darkest (0.2) and below, linear between.
+float Daylight(float sunIntensity);
+
+/// Fraction of facade windows lit at a daylight 0–1: none by day, over half at night.
+float LitWindows(float daylight);
+
+/// The sky and ground ambient and the haze of the city at a daylight 0–1 (the rest of
+/// `settings` is kept).
+void ApplyDaylight(float daylight, RenderSettings& settings);
+
+/// Owns the city's generated textures for the scene's lifetime; its materials, which the
+/// city's tiles use, point into it. Each frame it follows the sun's intensity, however the
+/// day/night cycle sets it: the ambient and haze darken and windows light up toward night.
 class CityLook : public Component {
  public:
   CityLook();
+  void OnLateFrame() override;
   Image facadeImage = MakeFacadeImage();
   Image waterImage = MakeWaterImage();
-  SignalLampMeshes signalLamps = MakeSignalLampMeshes();
   MaterialHandle facade, water;
+  Weak<Light> sun;  // the city's sun; without it the city stays in daylight
+  /// The daylight last applied (−1 before the first frame).
+  float daylight() const { return applied_; }
+
+ private:
+  float applied_ = -1.0f;
 };
 
 }  // namespace zn::content

@@ -236,7 +236,6 @@ void EmitLightPost(const Pieces& p, const JunctionArm& arm, CityTile& t) {
   t.detailSolids.push_back(f.Box({0, 2.2f, 0}, {0.1f, 2.2f, 0.1f}));
   MeshBuilder(*t.details).Append(*p.trunk, Trs(arm.lightPost, kIdentity, Vec3(0.1f, 4.4f, 0.1f)), kMetal);
   Solid(t, f.Box({0, 4.6f, 0}, {0.22f, 0.65f, 0.14f}), Vec3(0.15f));
-  // The lenses are the post's SignalHead lamps, drawn apart so they can change.
 }
 
 }  // namespace
@@ -250,9 +249,15 @@ void EmitObjects(const CityLayout& c, CityTiles& tiles) {
   }
   for (const StreetLamp& l : c.lamps) EmitLamp(pieces, l, tiles.At({l.position.x, l.position.z}));
   for (const Prop& p : c.props) EmitProp(p, tiles.At({p.position.x, p.position.z}));
-  for (const Junction& j : c.junctions)
-    if (j.lights)
-      for (const JunctionArm& a : j.arms) EmitLightPost(pieces, a, tiles.At({a.lightPost.x, a.lightPost.z}));
+  for (size_t j = 0; j < c.junctions.size(); ++j) {
+    if (!c.junctions[j].lights) continue;
+    const std::vector<JunctionArm>& arms = c.junctions[j].arms;
+    for (size_t a = 0; a < arms.size(); ++a) {
+      CityTile& t = tiles.At({arms[a].lightPost.x, arms[a].lightPost.z});
+      EmitLightPost(pieces, arms[a], t);
+      EmitSignalLenses(arms[a], static_cast<int>(j), static_cast<int>(a), t);
+    }
+  }
 }
 
 }  // namespace zn::content

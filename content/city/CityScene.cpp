@@ -32,24 +32,6 @@ struct Materials {
   Materials() { glow->unlit = true; }
 };
 
-/// A head on every light post, lit as the junction's cycle starts: phase 0 arms green.
-void SignalHeads(Scene& scene, Transform& parent, const CityLayout& layout, const CityLook& look) {
-  GameObject* heads = scene.CreateObject("SignalHeads", &parent);
-  heads->SetLayer(kDetailLayer);
-  for (const Junction& j : layout.junctions) {
-    if (!j.lights) continue;
-    for (const JunctionArm& arm : j.arms) {
-      GameObject* o = scene.CreateObject("SignalHead", &heads->transform());
-      o->SetLayer(kDetailLayer);
-      o->transform().SetPositionAndRotation(arm.lightPost, Euler(0.0f, arm.lightYaw, 0.0f));
-      auto* lamps = o->AddComponent<MeshRenderer>(look.signalLamps.byLamp[0], look.signalLamps.material);
-      lamps->castShadows = false;
-      lamps->receiveShadows = false;
-      o->AddComponent<SignalHead>(look.signalLamps, *lamps)->SetLamp(arm.phase == 0 ? SignalHead::kGreen : SignalHead::kRed);
-    }
-  }
-}
-
 GameObject* Piece(Scene& scene, const char* name, Transform& parent, int layer, const MeshHandle& mesh,
                   const MaterialHandle& material, CityBuildStats& stats, bool shadows = true) {
   GameObject* o = scene.CreateObject(name, &parent);
@@ -63,7 +45,8 @@ GameObject* Piece(Scene& scene, const char* name, Transform& parent, int layer, 
   return o;
 }
 
-void Look(Scene& scene) {
+/// The sun, sky and haze of a clear day; the city's look follows the sun from there.
+void Look(Scene& scene, CityLook& look) {
   GameObject* sun = scene.CreateObject("Sun");
   sun->transform().SetRotation(Euler(48.0f, 35.0f, 0.0f));
   auto* light = sun->AddComponent<Light>();
@@ -74,16 +57,15 @@ void Look(Scene& scene) {
   light->shadowStrength = 0.6f;
   if (Renderer* r = scene.Service<Renderer>()) {
     RenderSettings& s = r->settings();
-    s.ambientColor = Vec3(0.36f, 0.40f, 0.48f);
-    s.ambientGroundColor = Vec3(0.36f, 0.34f, 0.29f);
+    ApplyDaylight(1.0f, s);
     s.fog = RenderSettings::Fog::Linear;
-    s.fogColor = Vec3(0.72f, 0.80f, 0.90f);
     s.fogStart = 120.0f;
     s.fogEnd = 650.0f;
     s.skyTopColor = Vec3(0.28f, 0.50f, 0.86f);
     s.skyHorizonColor = Vec3(0.72f, 0.80f, 0.90f);
     s.groundColor = Vec3(0.40f, 0.40f, 0.38f);
   }
+  look.sun = light;
 }
 
 void MainCamera(Scene& scene, const Placement& spawn) {
@@ -110,7 +92,7 @@ CityBuildStats BuildCity(Scene& scene, CityLayout layout) {
 
   scene.BeginBatch();
   GameObject* root = scene.CreateObject("City");
-  const CityLook& look = *root->AddComponent<CityLook>();
+  CityLook& look = *root->AddComponent<CityLook>();
   for (int k = 0; k < static_cast<int>(tiles.tiles().size()); ++k) {
     CityTile& t = tiles.tiles()[k];
     if (t.ground->vertices.empty() && t.buildings->vertices.empty()) continue;
@@ -141,8 +123,8 @@ CityBuildStats BuildCity(Scene& scene, CityLayout layout) {
   GameObject* spawn = scene.CreateObject("PlayerSpawn", &root->transform());
   spawn->transform().SetPosition(layout.playerSpawn.position);
   spawn->transform().SetRotation(Euler(0.0f, layout.playerSpawn.yaw, 0.0f));
-  SignalHeads(scene, root->transform(), layout, look);
-  Look(scene);
+  root->AddComponent<CitySignals>(layout, tiles);
+  Look(scene, look);
   MainCamera(scene, layout.playerSpawn);
   root->AddComponent<CityData>(std::move(layout));
   scene.EndBatch();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/city/CityLayout.h"
+#include "content/city/CitySignals.h"
 #include "content/city/CityMeshBuilder.h"
 #include "engine/render/Mesh.h"
 
@@ -19,6 +20,7 @@ struct CityTile {
   TriangleSoup groundSoup;       // static mesh collider of the ground pieces
   std::vector<SolidBox> solids;  // buildings, walls
   std::vector<SolidBox> detailSolids;  // poles, trunks, props
+  std::vector<SignalLenses> signals;   // traffic-light lenses in `glow`
 };
 
 class CityTiles {

@@ -310,6 +310,11 @@ void SynthesizeInterface(SoundBank& bank) {
   bank.Add("ui_weapon_click", Clip("ui_weapon_click", weaponClick, 0.5f));
   bank.Add("coin", Clip("coin", MakeTones({{NoteHz(83), 0.8f}, {NoteHz(88), 1.0f}}, 0.08f, 0.12f), 0.6f));
   bank.Add("message", Clip("message", MakeTones({{NoteHz(76), 0.8f}, {NoteHz(81), 0.8f}, {NoteHz(84), 1.0f}}, 0.09f, 0.1f), 0.5f));
+  // A mission won: a rising major arpeggio held on its top note.
+  bank.Add("mission_win", Clip("mission_win",
+                               MakeTones({{NoteHz(72), 0.8f}, {NoteHz(76), 0.8f}, {NoteHz(79), 0.9f}, {NoteHz(84), 1.0f}},
+                                         0.12f, 0.45f),
+                               0.7f));
 
   // Phone ring: two close tones trilling, twice, then a pause (loops).
   auto ring = Buffer(3.0f);

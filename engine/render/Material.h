@@ -17,7 +17,7 @@ struct Material {
   Vec2 uvScroll{0.0f};              // texture drift in UV units per second of scene time (water)
   /// Facade texture windows (texels with alpha < 0.5): fraction 0–1 of them lit, for the night.
   float nightWindows = 0.0f;
-  Vec3 windowLight{1.0f, 0.78f, 0.45f};  // a lit window's light
+  Vec3 windowLight{1.0f, 0.74f, 0.40f};  // a lit window's light
   bool transparent = false;         // alpha blended, drawn after opaque, back to front
   bool unlit = false;               // colour as is (signs, lamps, effects)
   bool doubleSided = false;

@@ -61,7 +61,7 @@ TEST(CityGame, OnFootControlsFitTheScreenWithoutOverlapping) {
     GameObject* tps = run.scene().Find("TPS_UI");
     ASSERT_NE(tps, nullptr);
     std::vector<OnScreenControl*> controls;
-    tps->GetComponentsInChildren(controls);
+    tps->GetComponentsInChildren(controls, /*includeInactive=*/true);  // SWAP and RELOAD when shown
     std::vector<std::pair<std::string, UiRect>> rects;
     for (OnScreenControl* c : controls) {
       if (dynamic_cast<TouchPad*>(c)) continue;

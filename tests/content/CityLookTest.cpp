@@ -1,12 +1,14 @@
 // The city as drawn on the offscreen renderer: rows of windows on facades, a tree crown seen
-// from below that is not black, water that varies, drifts and darkens at its banks, and
-// traffic-light heads with one lit lamp.
+// from below that is not black, a city that darkens and lights its windows at night, water that varies, drifts and darkens at its banks, and
+// traffic lights with one lit lamp.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "content/city/CityGenerator.h"
 #include "content/city/CityLook.h"
 #include "content/city/CityScene.h"
+#include "content/city/CitySignals.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "tests/render/RenderFixture.h"
 
@@ -38,26 +40,31 @@ class CityLookTest : public RenderFixture {
     Frames();
     return cam;
   }
+  /// Faces the south wall of the tallest building with open ground in front of it, from 12 m
+  /// away and a little upward.
+  bool ViewTallFacade() {
+    const Building* pick = nullptr;
+    for (const Building& b : layout.buildings) {
+      if (b.style == BuildingStyle::House || b.footprint.size().x < 14.0f || b.height < 16.0f) continue;
+      Vec2 eye{b.footprint.center().x, b.footprint.min.y - 12.0f};
+      bool clear = std::none_of(layout.buildings.begin(), layout.buildings.end(), [&](const Building& o) {
+        return o.footprint.min.x < eye.x + 1 && o.footprint.max.x > eye.x - 1 && o.footprint.max.y > eye.y - 1 &&
+               o.footprint.min.y < b.footprint.min.y - 0.5f;
+      });
+      if (clear && (!pick || b.height > pick->height)) pick = &b;
+    }
+    if (!pick) return false;
+    const Vec2 c = pick->footprint.center();
+    View(Vec3(c.x, 6.0f, pick->footprint.min.y - 12.0f), Vec3(-25, 0, 0));
+    return true;
+  }
   CityLayout layout;
   std::unique_ptr<PhysicsWorld> world;
 };
 
 TEST_F(CityLookTest, FacadesShowRowsOfWindowsAndTreeCrownsAreLitFromBelow) {
   BuildTown();
-  // The tallest building with open ground in front of its south wall.
-  const Building* pick = nullptr;
-  for (const Building& b : layout.buildings) {
-    if (b.style == BuildingStyle::House || b.footprint.size().x < 14.0f || b.height < 16.0f) continue;
-    Vec2 eye{b.footprint.center().x, b.footprint.min.y - 12.0f};
-    bool clear = std::none_of(layout.buildings.begin(), layout.buildings.end(), [&](const Building& o) {
-      return o.footprint.min.x < eye.x + 1 && o.footprint.max.x > eye.x - 1 && o.footprint.max.y > eye.y - 1 &&
-             o.footprint.min.y < b.footprint.min.y - 0.5f;
-    });
-    if (clear && (!pick || b.height > pick->height)) pick = &b;
-  }
-  ASSERT_NE(pick, nullptr);
-  const Vec2 c = pick->footprint.center();
-  View(Vec3(c.x, 6.0f, pick->footprint.min.y - 12.0f), Vec3(-25, 0, 0));  // facing the wall, a little up
+  ASSERT_TRUE(ViewTallFacade());
   Image img = Shot();
   // Up a column through the panes: wall and glass alternate, a window per floor.
   int edges = 0;
@@ -86,6 +93,45 @@ TEST_F(CityLookTest, FacadesShowRowsOfWindowsAndTreeCrownsAreLitFromBelow) {
   const Vec3 under = Around(Shot(), Vec2(kWidth / 2, kHeight / 2), 3);
   EXPECT_GT(under.g, 0.18f) << "the underside of the leaves is not black";
   EXPECT_GT(under.g, under.r) << "and still green";
+}
+
+TEST_F(CityLookTest, AsTheSunSetsTheCityDarkensAndWindowsLightUp) {
+  BuildTown();
+  ASSERT_TRUE(ViewTallFacade());
+  auto* look = scene->FindObjectOfType<CityLook>();
+  ASSERT_NE(look, nullptr);
+  ASSERT_TRUE(look->sun);
+  // Warm, bright pixels are lit panes; the rest of the picture gives the general light.
+  struct Seen {
+    int lit = 0;
+    float wall = 0.0f;  // median luma: most of the picture is wall
+  };
+  auto seen = [&](float sunIntensity) {
+    look->sun->intensity = sunIntensity;
+    Frames(2);
+    Image img = Shot();
+    Seen out;
+    std::vector<float> luma;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const Vec3 c = At(img, Vec2(x, y));
+        luma.push_back(Luma(c));
+        out.lit += c.r > 0.55f && c.r > c.b + 0.12f;
+      }
+    std::nth_element(luma.begin(), luma.begin() + luma.size() / 2, luma.end());
+    out.wall = luma[luma.size() / 2];
+    return out;
+  };
+  // The day/night cycle's strengths: full sun, halfway through the evening, night.
+  const Seen day = seen(1.0f), dusk = seen(0.6f), night = seen(0.2f);
+  EXPECT_LT(day.lit, kWidth * kHeight / 200) << "no lit windows by day";
+  EXPECT_GT(night.lit, kWidth * kHeight / 20) << "many lit windows at night";
+  EXPECT_GT(dusk.lit, day.lit);
+  EXPECT_LT(dusk.lit, night.lit);
+  EXPECT_LT(night.wall, day.wall * 0.6f) << "night is darker";
+  EXPECT_GT(night.wall, 0.03f) << "but not black";
+  seen(1.0f);
+  EXPECT_LT(seen(1.0f).lit, kWidth * kHeight / 200) << "morning puts the lights out again";
 }
 
 TEST_F(CityLookTest, WaterVariesDriftsAndDarkensAtItsBanks) {
@@ -132,48 +178,58 @@ TEST_F(CityLookTest, WaterVariesDriftsAndDarkensAtItsBanks) {
   EXPECT_GT(moved / 40.0, 0.01) << "the surface moves";
 }
 
-TEST_F(CityLookTest, ASignalHeadShowsOnlyItsLitLampBrightAndInItsColour) {
-  const SignalLampMeshes meshes = MakeSignalLampMeshes();
-  renderer->settings().ambientColor = Vec3(0.3f);
-  GameObject* post = scene->CreateObject("Post");
-  auto* lamps = post->AddComponent<MeshRenderer>(meshes.byLamp[0], meshes.material);
-  auto* head = post->AddComponent<SignalHead>(meshes, *lamps);
-  // From the traffic that the head faces (+Z), level with the middle lamp.
-  Camera* cam = AddCamera(Vec3(0, 4.6f, 3.0f), Vec3(0, 4.6f, 0));
+TEST_F(CityLookTest, ATrafficLightShowsOnlyItsLitLampBrightAndInItsColourAndNoOtherHeadChanges) {
+  BuildTown();
+  auto* signals = scene->FindObjectOfType<CitySignals>();
+  ASSERT_NE(signals, nullptr);
+  // Two heads of one junction: the one watched and its neighbour, which must not follow it.
+  int junction = -1;
+  for (size_t j = 0; j < layout.junctions.size() && junction < 0; ++j)
+    if (layout.junctions[j].lights && layout.junctions[j].arms.size() >= 2) junction = static_cast<int>(j);
+  ASSERT_GE(junction, 0);
+  const Junction& jn = layout.junctions[static_cast<size_t>(junction)];
+  for (size_t a = 0; a < jn.arms.size(); ++a)
+    EXPECT_EQ(signals->lamp(junction, static_cast<int>(a)), jn.arms[a].phase == 0 ? CitySignals::kGreen : CitySignals::kRed)
+        << "arm " << a << " starts as the first phase shows it";
+  const JunctionArm& arm = jn.arms[0];
+  const Vec3 facing{std::sin(arm.lightYaw * kDeg2Rad), 0.0f, std::cos(arm.lightYaw * kDeg2Rad)};
+  // From the traffic the head faces, level with the middle lamp.
+  const Vec3 head = arm.lightPost + Vec3(0, 4.6f, 0);
+  Camera* cam = AddCamera(head + facing * 3.0f, head);
+  cam->nearClip = 0.05f;
   Frames();
-  const Vec2 at[3] = {Vec2(cam->WorldToScreenPoint(Vec3(0, 5.0f, 0.15f))),
-                      Vec2(cam->WorldToScreenPoint(Vec3(0, 4.6f, 0.15f))),
-                      Vec2(cam->WorldToScreenPoint(Vec3(0, 4.2f, 0.15f)))};
+  Vec2 at[3];
+  for (int i = 0; i < 3; ++i)
+    at[i] = Vec2(cam->WorldToScreenPoint(arm.lightPost + Vec3(0, 5.0f - 0.4f * static_cast<float>(i), 0) + facing * 0.15f));
+  const int before = signals->lamp(junction, 1);
   struct Case {
-    int lamp;
-    bool byMessage;
+    int set, shown;
   };
-  for (Case k : {Case{SignalHead::kRed, false}, Case{SignalHead::kAmber, true}, Case{SignalHead::kGreen, false},
-                 Case{SignalHead::kDark, true}}) {
-    if (k.byMessage) {
-      post->SendMessage("SetLamp", k.lamp);
-    } else {
-      head->SetLamp(k.lamp);
-    }
-    EXPECT_EQ(head->lamp(), k.lamp);
+  for (Case k : {Case{CitySignals::kRed, CitySignals::kRed}, Case{CitySignals::kAmber, CitySignals::kAmber},
+                 Case{CitySignals::kGreen, CitySignals::kGreen}, Case{CitySignals::kDark, CitySignals::kDark},
+                 Case{CitySignals::kAmber, CitySignals::kAmber}, Case{7, CitySignals::kDark}}) {
+    signals->SetLamp(junction, 0, k.set);
+    EXPECT_EQ(signals->lamp(junction, 0), k.shown);
     Frames();
     Image img = Shot();
     for (int i = 0; i < 3; ++i) {
       const Vec3 c = Around(img, at[i], 1);
       const float peak = std::max({c.r, c.g, c.b});
-      if (i != k.lamp) {
-        EXPECT_LT(peak, 0.35f) << "lamp " << i << " dark while " << k.lamp << " is lit";
+      if (i != k.shown) {
+        EXPECT_LT(peak, 0.35f) << "lamp " << i << " dark while " << k.shown << " is lit";
         continue;
       }
       EXPECT_GT(peak, 0.9f) << "lamp " << i << " lit";
-      const bool colour = i == SignalHead::kRed     ? c.g < 0.3f && c.b < 0.3f
-                          : i == SignalHead::kAmber ? c.r > 0.8f && c.g > 0.5f && c.b < 0.3f
-                                                    : c.r < 0.4f && c.g > 0.8f;
+      const bool colour = i == CitySignals::kRed     ? c.g < 0.3f && c.b < 0.3f
+                          : i == CitySignals::kAmber ? c.r > 0.8f && c.g > 0.5f && c.b < 0.3f
+                                                     : c.r < 0.4f && c.g > 0.8f;
       EXPECT_TRUE(colour) << "lamp " << i << " in its colour: " << c.r << " " << c.g << " " << c.b;
     }
   }
-  head->SetLamp(7);
-  EXPECT_EQ(head->lamp(), SignalHead::kDark) << "no such lamp: all dark";
+  EXPECT_EQ(signals->lamp(junction, 1), before) << "the neighbouring head keeps its lamp";
+  signals->SetLamp(junction, 99, CitySignals::kGreen);  // no such arm: nothing happens
+  signals->SetLamp(-1, 0, CitySignals::kGreen);
+  EXPECT_EQ(signals->lamp(junction, 99), CitySignals::kDark);
 }
 
 }  // namespace

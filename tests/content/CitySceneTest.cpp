@@ -91,6 +91,11 @@ TEST_F(CityScene, CollidersStandWhereTheLayoutPutsThings) {
   RaycastHit hit;
   Vec3 from{c.playerSpawn.position.x, 3.0f, c.bounds.min.y + 30.0f};
   EXPECT_TRUE(world_->Raycast(from, {0, 0, -1}, 60.0f, hit));
+  // All along it: no gap anywhere in the collider.
+  int missed = 0;
+  for (float x = c.bounds.min.x + 5.0f; x < c.bounds.max.x - 5.0f; x += 3.7f)
+    missed += !world_->Raycast({x, 3.0f, c.bounds.min.y + 30.0f}, {0, 0, -1}, 60.0f, hit);
+  EXPECT_EQ(missed, 0) << "rays through the south wall";
 }
 
 // Along every bank a railing stops anyone walking up to the water (the quay drops to the bed,

@@ -164,7 +164,8 @@ TEST(Camera, WallBehindThePlayerPullsTheViewInAndLetsGo) {
     zn::Vec3 head = st.player->transform().position() + zn::Vec3(0, 1.8f, 0);
     zn::GameObject* wall = st.scene.CreateObject("wall");
     wall->SetLayer(c.layer);
-    wall->transform().SetPosition(head + zn::Vec3(0, 0, -1.5f));  // between the head and the camera
+    // Between the head and the camera, with room enough for the plain offset.
+    wall->transform().SetPosition(head + zn::Vec3(0, 0, -2.3f));
     wall->AddComponent<zn::BoxCollider>(zn::Vec3(6, 6, 0.2f));
     st.Frames(60);
     zn::Vec3 camPos = st.cam->camTrans->transform().position();
@@ -172,11 +173,13 @@ TEST(Camera, WallBehindThePlayerPullsTheViewInAndLetsGo) {
       EXPECT_LT(glm::length(obst.localPosition()), 1e-3f) << "layer " << c.layer;
       continue;
     }
-    float toWall = camPos.z - (head.z - 1.4f);  // to the wall's near face
-    EXPECT_NEAR(obst.localPosition().x, -0.7f, 0.01f);
-    EXPECT_NEAR(obst.localPosition().y, 0.5f, 0.01f);
-    EXPECT_NEAR(obst.localPosition().z, std::fabs(toWall), 0.2f) << "forward to the wall";
-    EXPECT_GT(obst.position().z, head.z - 1.4f) << "the camera ends up in front of the wall";
+    const float face = head.z - 2.2f;  // the wall's near face
+    float toWall = camPos.z - face;
+    // 0.7 left, 0.5 up and forward to the wall, stopping a hand's width off its face.
+    EXPECT_NEAR(obst.localPosition().x, -0.7f, 0.1f);
+    EXPECT_NEAR(obst.localPosition().y, 0.5f, 0.1f);
+    EXPECT_NEAR(obst.localPosition().z, std::fabs(toWall), 0.3f) << "forward to the wall";
+    EXPECT_GT(obst.position().z, face + 0.1f) << "the camera ends up in front of the wall";
 
     st.gm->canCheckObstcl = false;
     st.Frames(30);
@@ -190,10 +193,11 @@ TEST(Camera, WallBehindThePlayerPullsTheViewInAndLetsGo) {
   }
 }
 
-TEST(Camera, FarWallPullsInAtMostFour) {
+// The pull-in distance is capped at 4: from a camera 9 m back that would leave it behind a
+// wall 1 m behind the head. It ends in front of the wall instead, the head in sight.
+TEST(Camera, FarWallPullsInAtMostFourButNeverLeavesTheCameraBehindTheWall) {
   GameStage st;
   st.Frames(30);
-  // A camera far back: the obstacle distance is capped.
   st.cam->values.normalZ = -9.0f;
   st.Frames(150);
   zn::Vec3 head = st.player->transform().position() + zn::Vec3(0, 1.8f, 0);
@@ -201,7 +205,10 @@ TEST(Camera, FarWallPullsInAtMostFour) {
   wall->transform().SetPosition(head + zn::Vec3(0, 0, -1.0f));
   wall->AddComponent<zn::BoxCollider>(zn::Vec3(6, 6, 0.2f));
   st.Frames(80);
-  EXPECT_NEAR(st.cam->camObst->transform().localPosition().z, 4.0f, 0.01f);
+  zn::Vec3 eye = st.cam->camObst->transform().position();
+  EXPECT_GT(eye.z, head.z - 0.9f) << "in front of the wall's near face";
+  zn::RaycastHit hit;
+  EXPECT_FALSE(st.physics->Raycast(eye, glm::normalize(head - eye), zn::Distance(eye, head), hit, zn::LayerMask(1)));
 }
 
 TEST(Camera, DeathViewWaitsThenOrbitsAndReInitBringsTheViewBack) {

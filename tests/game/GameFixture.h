@@ -36,12 +36,12 @@ inline std::string TempPrefsPath() {
   return (dir / "prefs.sqlite").string();
 }
 
-/// The runtime a stage runs on: headless, 50 frames a second (one physics step per frame),
+/// The runtime a stage runs on: headless, 50 frames a second unless told (one physics step per frame),
 /// seed 5, physics and bare input, a store on `prefsPath` (a fresh temp file when empty), no
 /// renderer or sound.
-inline std::unique_ptr<zn::Runtime> MakeStageRuntime(const std::string& prefsPath = {}) {
+inline std::unique_ptr<zn::Runtime> MakeStageRuntime(const std::string& prefsPath = {}, int framesPerSecond = 50) {
   zn::RuntimeDef def;
-  def.frameSeconds = 1.0 / 50.0;
+  def.frameSeconds = 1.0 / framesPerSecond;
   def.seed = 5;
   def.useStore = true;
   def.prefsPath = prefsPath.empty() ? TempPrefsPath() : prefsPath;
@@ -69,9 +69,10 @@ struct GameStage {
   zn::GameObject* spawn = nullptr;
 
   /// Builds everything; `beforeStart` may write the store before the player starts up; the
-  /// store lives at `prefsPath` when given.
-  explicit GameStage(const std::function<void(zn::PrefsStore&)>& beforeStart = {}, const std::string& prefsPath = {})
-      : runtime(MakeStageRuntime(prefsPath)), scene(runtime->scene()), loop(runtime->loop()), input(runtime->input()) {
+  /// store lives at `prefsPath` when given; the clock runs `framesPerSecond`.
+  explicit GameStage(const std::function<void(zn::PrefsStore&)>& beforeStart = {}, const std::string& prefsPath = {},
+                     int framesPerSecond = 50)
+      : runtime(MakeStageRuntime(prefsPath, framesPerSecond)), scene(runtime->scene()), loop(runtime->loop()), input(runtime->input()) {
     prefs = runtime->store();
     physics = runtime->physics();
     if (beforeStart) beforeStart(*prefs);

@@ -8,6 +8,7 @@
 
 #include "core/Item.h"
 #include "core/NewGame.h"
+#include "engine/core/GameStats.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PrefsTransaction.h"
 #include "engine/ui/Label.h"
@@ -302,6 +303,33 @@ TEST(PlayerProgress, NewGameResetsItsListAndKeepsTheRest) {
   EXPECT_EQ(st.prefs->GetString("Pz4nW8cLhE"), "d64e4f653c62a0b476f29493f56a035c") << "md5sum of 0 + salt";
   for (const char* k : {"LastCash0", "LastCash2", "Destroy1"}) EXPECT_EQ(st.prefs->GetString(k), "0") << k;
   EXPECT_EQ(st.prefs->GetString("LastGiftDate", "x"), "");
+}
+
+// The run's figures: a profile whose money was edited by hand (its digest no longer matches)
+// reports money_digest_ok false until the next money write stores a fresh digest; a death
+// counts one death, one respawn and its save.
+TEST(PlayerProgress, RunFiguresReportMoneyItsCheckDeathsRespawnsAndSaves) {
+  GameStage st([](zn::PrefsStore& p) {
+    p.SetInt("money", 700);
+    p.SetString("Pz4nW8cLhE", "ae93cbccdd8b6e2f5a711aa524376642");  // the digest of 250
+  });
+  zn::GameStats& gs = st.runtime->gameStats();
+  st.Frames(2);
+  EXPECT_EQ(gs.Get("money"), 700);
+  ASSERT_TRUE(gs.Has("money_digest_ok"));
+  EXPECT_EQ(gs.Get("money_digest_ok"), 0.0) << "700 does not pass the digest of 250";
+  for (const char* k : {"saves", "pickups", "deaths", "respawns"}) EXPECT_TRUE(gs.Has(k)) << k << " listed from the start";
+  st.pm->TakeMoney(50, false);
+  st.Frames(1);
+  EXPECT_EQ(gs.Get("money"), 750);
+  EXPECT_EQ(gs.Get("money_digest_ok"), 1.0);
+  st.player->ExplosionHit(1000.0f, false, false, false);  // a death; its event starts the sequence
+  st.Frames(200);
+  EXPECT_EQ(gs.Get("deaths"), 1);
+  EXPECT_EQ(gs.Get("respawns"), 1);
+  EXPECT_EQ(gs.Get("saves"), 1);
+  EXPECT_EQ(gs.Get("money"), 600);
+  EXPECT_EQ(gs.Get("money_digest_ok"), 1.0);
 }
 
 TEST(PlayerProgress, LeavingTheCityKeepsHealthWeaponsAndAmmunition) {

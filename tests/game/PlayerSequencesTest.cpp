@@ -1,5 +1,8 @@
 // Death and respawn, mission refusal and success, and the cut-scene with its skip.
 #include "engine/anim/Animator.h"
+#include "engine/packages/OnScreenButton.h"
+#include "engine/packages/ResetButtons.h"
+#include "hud/Minimap.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiImage.h"
 #include "tests/game/GameFixture.h"
@@ -65,6 +68,57 @@ TEST(PlayerSequences, DeathShowsItsTitlePaysThePenaltyAndRespawnsWhole) {
     EXPECT_LT(glm::length(st.player->transform().position() - st.spawn->transform().position()), 0.5f)
         << "back at the spawn point";
     EXPECT_FALSE(s.blackPanel->gameObject().activeSelf()) << "faded back in";
+  }
+}
+
+// The steps that belong to other systems run only where those systems are: a scene with none
+// of them still respawns whole; one with a minimap loses its icons, one with an advertising
+// front asks for one interstitial and gets the on-screen controls released first.
+TEST(PlayerSequences, DeathRunsThroughWithOrWithoutTheOptionalSystems) {
+  for (const bool present : {false, true}) {
+    SCOPED_TRACE(present ? "systems present" : "bare scene");
+    GameStage st([](zn::PrefsStore& p) { p.SetInt("money", 300); });
+    Screen s = AddScreen(st);
+    st.scene.templates().Register("Dot", [](zn::GameObject&) {});
+    Minimap* map = nullptr;
+    zn::GameObject* zombie = st.scene.CreateObject("zombie");
+    zn::GameObject* knob = st.scene.CreateObject("button");
+    auto* button = knob->AddComponent<zn::OnScreenButton>();
+    knob->AddComponent<zn::ResetButtons>();
+    int ads = 0, spawningOff = 0, reInits = 0;
+    bool heldAtAds = false;
+    if (present) {
+      map = st.scene.CreateObject("Minimap")->AddComponent<Minimap>();
+      map->player = &st.player->gameObject();
+      map->enemyIcon = "Dot";
+      map->AddObject(zombie, Minimap::kEnemy);
+      st.pm->hooks.showAds = [&] {
+        ++ads;
+        heldAtAds = button->isHeld();
+      };
+      st.pm->hooks.setSpawning = [&](bool on) { spawningOff += on ? 0 : 1; };
+      st.pm->hooks.resetVehicleEntry = [&] { ++reInits; };
+      st.pm->hooks.reInitWeapons = [&] { ++reInits; };
+    }
+    st.Frames(2);
+    if (map) {
+      ASSERT_EQ(map->iconCount(), 1u);
+    }
+    button->Press();  // a finger still on a control when the player dies
+    ASSERT_TRUE(button->isHeld());
+    st.pm->Death(false);
+    st.Frames(200);
+    EXPECT_EQ(st.pm->money, 150);
+    EXPECT_EQ(st.player->curHealth, st.player->maxHealth);
+    EXPECT_FALSE(s.blackPanel->gameObject().activeSelf());
+    EXPECT_EQ(st.prefs->GetInt("money"), 150) << "saved";
+    if (present) {
+      EXPECT_EQ(map->iconCount(), 0u) << "minimap icons removed";
+      EXPECT_EQ(ads, 1);
+      EXPECT_FALSE(heldAtAds) << "controls released before the advertisement";
+      EXPECT_EQ(spawningOff, 1);
+      EXPECT_EQ(reInits, 2);
+    }
   }
 }
 
@@ -163,33 +217,39 @@ TEST(PlayerSequences, SkippedCutSceneEndsOneAndAHalfSecondsLaterAndOnlyOnce) {
   }
 }
 
+// A fade adds twice the real frame time each frame: about 0.5 s whatever the frame rate.
 TEST(PlayerSequences, BlackFadesTakeHalfARealSecondAndTheTeleportHappensAtFullBlack) {
-  GameStage st;
-  Screen s = AddScreen(st);
-  zn::GameObject* point = st.scene.CreateObject("point");
-  point->transform().SetPosition({-12, 0.05f, 30});
-  st.Frames(2);
-  st.scene.time().timeScale = 0.3f;  // slow motion does not slow the fade
-  st.pm->BlackPanel(true);
-  st.Frames(23);
-  EXPECT_LT(s.blackPanel->color.a, 1.0f);
-  st.Frames(3);
-  EXPECT_FLOAT_EQ(s.blackPanel->color.a, 1.0f);
-  EXPECT_TRUE(s.blackPanel->gameObject().activeSelf()) << "stays black";
-  st.pm->BlackPanel(false);
-  st.Frames(27);
-  EXPECT_FALSE(s.blackPanel->gameObject().activeSelf());
+  for (const int fps : {50, 60}) {
+    SCOPED_TRACE(std::to_string(fps) + " frames a second");
+    auto frames = [fps](float seconds) { return static_cast<int>(seconds * static_cast<float>(fps) + 0.5f); };
+    GameStage st({}, {}, fps);
+    Screen s = AddScreen(st);
+    zn::GameObject* point = st.scene.CreateObject("point");
+    point->transform().SetPosition({-12, 0.05f, 30});
+    st.Frames(2);
+    st.scene.time().timeScale = 0.3f;  // slow motion does not slow the fade
+    st.pm->BlackPanel(true);
+    st.Frames(frames(0.45f));
+    EXPECT_LT(s.blackPanel->color.a, 1.0f);
+    EXPECT_GT(s.blackPanel->color.a, 0.8f);
+    st.Frames(frames(0.1f));
+    EXPECT_FLOAT_EQ(s.blackPanel->color.a, 1.0f);
+    EXPECT_TRUE(s.blackPanel->gameObject().activeSelf()) << "stays black";
+    st.pm->BlackPanel(false);
+    st.Frames(frames(0.55f));
+    EXPECT_FALSE(s.blackPanel->gameObject().activeSelf());
 
-  st.scene.time().timeScale = 1.0f;
-  st.pm->BlackScreenTransform(point->transform());
-  st.Frames(20);
-  EXPECT_GT(glm::length(st.player->transform().position() - point->transform().position()), 1.0f)
-      << "not moved before the screen is black";
-  st.Frames(10);
-  EXPECT_LT(glm::length(st.player->transform().position() - point->transform().position()), 0.5f);
-  EXPECT_TRUE(s.blackPanel->gameObject().activeSelf());
-  st.Frames(60);
-  EXPECT_FALSE(s.blackPanel->gameObject().activeSelf());
+    st.scene.time().timeScale = 1.0f;
+    st.pm->BlackScreenTransform(point->transform());
+    st.Frames(frames(0.4f));
+    EXPECT_GT(glm::length(st.player->transform().position() - point->transform().position()), 1.0f)
+        << "not moved before the screen is black";
+    st.Frames(frames(0.2f));
+    EXPECT_LT(glm::length(st.player->transform().position() - point->transform().position()), 0.5f);
+    EXPECT_TRUE(s.blackPanel->gameObject().activeSelf());
+    st.Frames(frames(1.2f));
+    EXPECT_FALSE(s.blackPanel->gameObject().activeSelf());
+  }
 }
 
 TEST(PlayerSequences, RepeatPanelContinuesOrTurnsADeathIntoARefusal) {
@@ -204,8 +264,6 @@ TEST(PlayerSequences, RepeatPanelContinuesOrTurnsADeathIntoARefusal) {
     AddScreen(st);
     zn::GameObject* panel = st.scene.CreateObject("repeatPanel");
     st.pm->repeatPanel = panel;
-    int clicks = 0;
-    st.pm->hooks.clickSound = [&] { ++clicks; };
     st.Frames(1);
     st.pm->MissionSave();
     st.pm->TakeMoney(100, false);
@@ -217,7 +275,6 @@ TEST(PlayerSequences, RepeatPanelContinuesOrTurnsADeathIntoARefusal) {
     else
       st.pm->RepeatMis();
     EXPECT_FALSE(panel->activeSelf());
-    EXPECT_EQ(clicks, 1);
     if (!c.refuse) {
       EXPECT_EQ(st.scene.time().timeScale, 1.0f);
     }

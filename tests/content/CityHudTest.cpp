@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "character/StatesManager.h"
+#include "core/PlayerManager.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/ImageFill.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiImage.h"
+#include "tests/content/CityRun.h"
+
+namespace zn {
+namespace {
+
+using test::CityRun;
+
+bool InsidePolygon(const Vec2* poly, int n, Vec2 p) {
+  bool in = false;
+  for (int i = 0, j = n - 1; i < n; j = i++)
+    if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
+        p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
+      in = !in;
+  return in;
+}
+
+// Degrees of the ring's middle circle that a filled image covers, sampled each half degree.
+float CoveredDegrees(Scene& scene, const char* name) {
+  GameObject* o = scene.Find(name);
+  if (!o) return -1.0f;
+  auto* img = o->GetComponent<UiImage>();
+  UiRect r = o->GetComponent<RectTransform>()->screenRect();
+  Vec2 poly[8];
+  int n = FillPolygon(r, img->fillMethod, img->fillOrigin, img->fillAmount, img->fillClockwise, poly);
+  const Vec2 c = r.center();
+  const float radius = (r.max.x - r.min.x) * 0.5f * 0.86f;  // between the hole (0.72) and the rim
+  int hits = 0;
+  for (int k = 0; k < 720; ++k) {
+    float a = (k + 0.25f) * 0.5f * kDeg2Rad;
+    hits += n >= 3 && InsidePolygon(poly, n, c + Vec2(std::sin(a), std::cos(a)) * radius);
+  }
+  return hits * 0.5f;
+}
+
+// The health track is a quarter of the ring and the armour's an eighth; full health fills
+// the whole of its track, half fills half, none leaves it empty (the armour likewise).
+TEST(CityHud, GaugesFillTheirWholeTrackWhenFull) {
+  CityRun run("");
+  ASSERT_NE(run.player, nullptr);
+  run.Frames(2);  // started and laid out
+  EXPECT_NEAR(CoveredDegrees(run.scene(), "HealthTrack"), 90.0f, 1.0f);
+  EXPECT_NEAR(CoveredDegrees(run.scene(), "ArmorTrack"), 45.0f, 1.0f);
+  struct Case {
+    int health, armor;
+    float healthShare, armorShare;
+  };
+  for (Case c : {Case{100, 50, 1.0f, 1.0f}, Case{50, 25, 0.5f, 0.5f}, Case{0, 0, 0.0f, 0.0f}}) {
+    run.player->curHealth = c.health;
+    run.player->curArmor = c.armor;
+    run.Frames(1);
+    EXPECT_NEAR(CoveredDegrees(run.scene(), "Health") / 90.0f, c.healthShare, 0.02f) << "health " << c.health;
+    EXPECT_NEAR(CoveredDegrees(run.scene(), "Armor") / 45.0f, c.armorShare, 0.03f) << "armour " << c.armor;
+  }
+}
+
+// RELOAD shows only with a firearm in hand, SWAP only with another weapon owned; money and
+// kills carry their signs.
+TEST(CityHud, SwapAndReloadShowOnlyWhenTheyCanDoSomething) {
+  CityRun run("");
+  ASSERT_NE(run.player, nullptr);
+  GameObject* reload = run.scene().Find("Reload");
+  GameObject* swap = run.scene().Find("Change");
+  ASSERT_TRUE(reload && swap);
+  run.Frames(2);
+  auto* pm = run.scene().Find("GameManager")->GetComponent<Zarnet::PlayerManager>();
+  ASSERT_NE(pm, nullptr);
+  struct Case {
+    const char* name;
+    Zarnet::WeaponType inHand;
+    bool ownsAnother;
+    bool reloadShown, swapShown;
+  };
+  const Case cases[] = {
+      {"fists only", Zarnet::WeaponType::melee, false, false, false},
+      {"a pistol only", Zarnet::WeaponType::pistol, false, true, false},
+      {"fists and a rifle owned", Zarnet::WeaponType::melee, true, false, true},
+      {"a rifle and a pistol owned", Zarnet::WeaponType::rifle, true, true, true},
+  };
+  for (const Case& c : cases) {
+    run.player->curWeapon.id = 3;
+    run.player->curWeapon.weaponType = c.inHand;
+    pm->weapons = {{3, true, 30, {}}, {7, c.ownsAnother, 12, {}}};
+    run.Frames(1);
+    EXPECT_EQ(reload->activeSelf(), c.reloadShown) << c.name;
+    EXPECT_EQ(swap->activeSelf(), c.swapShown) << c.name;
+  }
+  EXPECT_EQ(run.scene().Find("MoneySign")->GetComponentInChildren<Label>()->text(), "$");
+  EXPECT_EQ(run.scene().Find("KillsSign")->GetComponentInChildren<Label>()->text(), "KILLS");
+}
+
+}  // namespace
+}  // namespace zn

@@ -1,0 +1,57 @@
+#include "tests/game/GameFixture.h"
+
+namespace Zarnet {
+namespace {
+
+using testing::GameStage;
+
+zn::GameObject* Solid(GameStage& st, const char* name, zn::Vec3 centre, zn::Vec3 size) {
+  zn::GameObject* o = st.scene.CreateObject(name);
+  o->transform().SetPosition(centre);
+  o->AddComponent<zn::BoxCollider>(size);
+  return o;
+}
+
+// The player stands in the inside corner of two walls, or with its back to a tree trunk; the
+// view is turned to 16 headings in turn. At each, once the camera has settled, the head and
+// the torso are on screen in front of the near plane, nothing stands between the camera and
+// the head, and the camera is not inside anything.
+TEST(CameraPullIn, HeadAndTorsoStayInViewFromSixteenHeadingsAtACornerAndATree) {
+  for (const char* place : {"corner", "tree"}) {
+    GameStage st;
+    st.Frames(40);  // landed at the spawn point
+    const zn::Vec3 p = st.player->transform().position();
+    const float r = 0.35f + 0.1f;  // the capsule's radius and a hand's width
+    if (std::string(place) == "corner") {
+      Solid(st, "wallA", {p.x - 2.5f, 2.0f, p.z + r + 0.1f}, {6.2f, 4.0f, 0.2f});
+      Solid(st, "wallB", {p.x + r + 0.1f, 2.0f, p.z - 2.5f}, {0.2f, 4.0f, 6.2f});
+    } else {
+      Solid(st, "trunk", {p.x, 1.5f, p.z + r + 0.2f}, {0.4f, 3.0f, 0.4f});  // as the city's trees
+    }
+    st.Frames(2);
+    zn::Camera* cam = st.cam->mainCamera.get();
+    for (int k = 0; k < 16; ++k) {
+      const float heading = 22.5f * static_cast<float>(k);
+      st.cam->LookAngle(heading);
+      st.cam->timeOffset = 0;  // as if the look pad had just let go
+      st.Frames(60);  // 1.2 s: settled, and short of the 2 s after which the view recentres
+      const zn::Vec3 feet = st.player->transform().position();
+      const zn::Vec3 eye = cam->transform().position();
+      for (float h : {1.65f, 1.15f}) {  // head, torso
+        const zn::Vec3 s = cam->WorldToScreenPoint(feet + zn::Vec3(0, h, 0));
+        EXPECT_TRUE(s.x >= 0 && s.x <= 1280 && s.y >= 0 && s.y <= 720 && s.z > cam->nearClip)
+            << place << ", heading " << heading << ", height " << h << ": screen " << s.x << ", " << s.y
+            << ", depth " << s.z;
+      }
+      const zn::Vec3 head = feet + zn::Vec3(0, 1.65f, 0);
+      zn::RaycastHit hit;
+      EXPECT_FALSE(st.physics->Raycast(eye, glm::normalize(head - eye), zn::Distance(eye, head), hit, zn::LayerMask(1)))
+          << place << ", heading " << heading << ": something between the camera and the head";
+      EXPECT_FALSE(st.physics->CheckSphere(eye, 0.05f, zn::LayerMask(1)))
+          << place << ", heading " << heading << ": the camera is inside something";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace Zarnet
