@@ -14,6 +14,11 @@ namespace Zarnet {
 namespace {
 constexpr float kChest = 1.2f;       // metres above the feet the bot aims at
 constexpr float kOnTarget = 2.5f;    // degrees off the line that still count as on it (at most)
+// Weapons whose shots are rays (the ones that hurt on their own here): not bare hands or
+// blades, not the flame thrower, not projectile launchers.
+bool Shoots(const Weapon* w) {
+  return w && !w->useGren && w->weaponType != WeaponType::melee && w->weaponType != WeaponType::flame;
+}
 }  // namespace
 
 StatesManager* BotGunner::FindTarget(zn::Scene& scene, StatesManager& player, zn::Vec3 eye, zn::Vec3 view) {
@@ -43,18 +48,23 @@ StatesManager* BotGunner::FindTarget(zn::Scene& scene, StatesManager& player, zn
 }
 
 void BotGunner::MaybeSwitch(zn::Scene& scene, StatesManager& player, float now) {
-  if (now < nextSwitch_ || player.states.isInteracting) return;
+  const bool unarmed = !Shoots(player.curWeapon.w_actual);
+  if ((now < nextSwitch_ && !unarmed) || player.states.isInteracting) return;
   nextSwitch_ = now + switchSeconds;
   PlayerManager* pm = scene.Service<PlayerManager>();
   if (!pm) return;
-  // Another owned weapon with bullets, picked through its selector button.
+  // Another owned gun, picked through its selector button.
+  auto usable = [&player](const UIWeapon& w) {
+    const RuntimeWeapon* rw = w.have && w.weapUI ? player.RuntimeWeaponById(w.ID) : nullptr;
+    return rw && Shoots(rw->w_actual);
+  };
   int owned = 0;
   for (const UIWeapon& w : pm->weapons)
-    if (w.have && w.weapUI) ++owned;
-  if (owned < 2) return;
+    if (usable(w)) ++owned;
+  if (owned < (unarmed ? 1 : 2)) return;
   int pick = scene.random().Range(0, owned);
   for (const UIWeapon& w : pm->weapons) {
-    if (!w.have || !w.weapUI || pick-- != 0) continue;
+    if (!usable(w) || pick-- != 0) continue;
     if (w.ID == player.curWeapon.id) return;
     auto* b = w.weapUI->GetComponent<WeaponUIButton>();
     if (!b) return;
@@ -87,6 +97,11 @@ BotGunner::Controls BotGunner::Update(zn::Scene& scene, StatesManager& player, C
   if (now >= nextScan_) {
     nextScan_ = now + 0.4f;
     t = FindTarget(scene, player, eye, fwd);
+  }
+  // Bare hands or a launcher: take a gun first (fists do nothing at range).
+  if (t && !Shoots(player.curWeapon.w_actual)) {
+    MaybeSwitch(scene, player, now);
+    t = nullptr;
   }
   target_ = t;
   if (!t) {

@@ -2,6 +2,8 @@
 // the minigun's three-part sound.
 #include "character/TrainingDummy.h"
 #include "content/CityRange.h"
+#include "content/CityWeaponSelector.h"
+#include "engine/ui/RectTransform.h"
 #include "core/Bot.h"
 #include "engine/anim/RagdollRig.h"
 #include "engine/audio/AudioClip.h"
@@ -76,6 +78,29 @@ TEST(Range, TheBotShootsWhatItSeesAndNotWhatAWallHides) {
   EXPECT_TRUE(seen->curHealth < seen->maxHealth || seen->states.isDead ||
               seen->gameObject().GetComponent<TrainingDummy>()->respawns > 0);
   EXPECT_EQ(hiddenHurt, 0);
+}
+
+// With bare hands in hand and a dummy in view the bot first takes a gun from the selector.
+TEST(Range, TheBotTakesAGunBeforeAFight) {
+  CombatStage st(nullptr, true);
+  zn::content::RegisterDummyTemplate(st.scene);
+  st.pm->weapons = MakeInventory(*st.player->r_manager);
+  st.scene.BeginBatch();
+  zn::GameObject* canvas = st.scene.CreateObject("Canvas");
+  canvas->AddComponent<zn::RectTransform>();
+  zn::content::BuildCityWeaponSelector(canvas->transform(), *st.pm);
+  st.scene.EndBatch();
+  st.Settle();
+  st.player->EquipRuntimeWeapon(0);
+  st.Frames(20);
+  ASSERT_EQ(st.player->curWeapon.id, 0);
+  StatesManager* d = Dummy(st, st.player->transform().position() + zn::Vec3(0, 0, 12));
+  st.scene.BeginBatch();
+  st.scene.CreateObject("Bot")->AddComponent<Bot>()->planSeconds = 10.0f;
+  st.scene.EndBatch();
+  st.Frames(50 * 5);
+  EXPECT_EQ(st.player->curWeapon.id, 1) << "the one gun a new player owns";
+  EXPECT_TRUE(d->curHealth < d->maxHealth || d->states.isDead);
 }
 
 TEST(Range, MinigunSpinsUpLoopsFromSixTenthsAndSpinsDown) {
