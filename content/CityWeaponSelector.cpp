@@ -47,6 +47,7 @@ void BuildCityWeaponSelector(Transform& canvas, PlayerManager& pm) {
   UiImage* cur = ui::ImageOn(iconRect, Vec4(1, 1, 1, 0.95f), nullptr, false);
   auto* aw = panel->gameObject().AddComponent<AnimationWeapon>();
   aw->curWeap = cur;
+  aw->buttonSpacing = 210.0f;
   Weak<AnimationWeapon> awRef = aw;
   panel->gameObject().AddComponent<Button>()->onClick.Subscribe([awRef] {
     if (awRef) awRef->WeaponType(true);

@@ -1,6 +1,7 @@
 #include "weapons/AnimationWeapon.h"
 
 #include "engine/prefs/PrefsStore.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
 #include "settings/AudioManager.h"
 
@@ -67,12 +68,24 @@ void AnimationWeapon::Click() {
   if (AudioManager* a = scene().Service<AudioManager>()) a->Click();
 }
 
+void AnimationWeapon::PackButtons(zn::GameObject& page) const {
+  if (buttonSpacing <= 0.0f) return;
+  float x = 0.0f;
+  for (zn::Transform* b : page.transform().children()) {
+    if (!b->gameObject().activeSelf()) continue;
+    if (auto* r = b->gameObject().GetComponent<zn::RectTransform>()) r->anchoredPosition.x = x;
+    x += buttonSpacing;
+  }
+}
+
 void AnimationWeapon::OnLateFrame() {
   const bool open = animator.values[0];
   if (zn::GameObject* bar = pageBar.get(); bar && bar->activeSelf() != open) bar->SetActive(open);
   for (size_t i = 0; i < pages.size(); ++i)
     if (zn::GameObject* page = pages[i].get()) {
       const bool show = open && animator.values[i + 1];
+      if (show && !shown_[i]) PackButtons(*page);
+      shown_[i] = show;
       if (page->activeSelf() != show) page->SetActive(show);
     }
 }

@@ -37,6 +37,9 @@ class AnimationWeapon : public zn::Component {
   /// What the parameters show: the page bar while "WT", page i while "WT" and its parameter.
   zn::Weak<zn::GameObject> pageBar;
   std::array<zn::Weak<zn::GameObject>, 4> pages;
+  /// Canvas units from one shown button to the next on a page; a page opening packs its shown
+  /// (owned) buttons from the left. 0 leaves them where they are.
+  float buttonSpacing = 0.0f;
   /// Named analytics events ("weapon_button"); unset, nothing is reported.
   std::function<void(const std::string&)> reportEvent;
 
@@ -61,6 +64,8 @@ class AnimationWeapon : public zn::Component {
 
  private:
   void Page(int param);
+  void PackButtons(zn::GameObject& page) const;
+  std::array<bool, 4> shown_{};  // pages shown at the last refresh
   void Click();
 };
 

@@ -37,6 +37,7 @@ struct Selector {
     for (size_t p = 0; p < 4; ++p) aw->pages[p] = s.CreateObject("page", &panel->transform());
     for (size_t i = 0; i < idAndPage.size(); ++i) {
       zn::GameObject* b = s.CreateObject("button", &aw->pages[static_cast<size_t>(idAndPage[i].second)]->transform());
+      b->AddComponent<zn::RectTransform>()->anchoredPosition.x = 500.0f + 10.0f * static_cast<float>(i);
       b->AddComponent<zn::UiImage>()->sprite = &icons[i];
       auto* wb = b->AddComponent<WeaponUIButton>();
       wb->weaponID = idAndPage[i].first;
@@ -107,6 +108,20 @@ TEST(Selector, WhatShowsFollowsTheParameters) {
   st.Frames(1);
   EXPECT_FALSE(sel.aw->pageBar->activeSelf());
   for (size_t p = 0; p < 4; ++p) EXPECT_FALSE(sel.aw->pages[p]->activeSelf()) << p;
+}
+
+TEST(Selector, AnOpeningPagePacksItsOwnedButtonsFromTheLeft) {
+  CombatStage st;
+  st.Settle();
+  Selector sel(st, {{3, 2}, {4, 2}, {5, 2}});
+  sel.aw->buttonSpacing = 100.0f;
+  sel.buttons[1]->gameObject().SetActive(false);  // not owned
+  sel.aw->WeaponType();
+  sel.aw->Light();
+  st.Frames(1);
+  auto x = [&](int i) { return sel.buttons[static_cast<size_t>(i)]->gameObject().GetComponent<zn::RectTransform>()->anchoredPosition.x; };
+  EXPECT_FLOAT_EQ(x(0), 0.0f);
+  EXPECT_FLOAT_EQ(x(2), 100.0f) << "no gap where the unowned one is";
 }
 
 TEST(Selector, AButtonTakesItsWeaponClosesThePanelAndShowsItsIcon) {
