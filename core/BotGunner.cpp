@@ -5,6 +5,7 @@
 
 #include "character/CameraHandler.h"
 #include "character/StatesManager.h"
+#include "core/GameManager.h"
 #include "core/PlayerManager.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "weapons/AnimationWeapon.h"
@@ -88,7 +89,8 @@ void BotGunner::MaybeSwitch(zn::Scene& scene, StatesManager& player, float now) 
 
 BotGunner::Controls BotGunner::Update(zn::Scene& scene, StatesManager& player, CameraHandler* cam, float now) {
   Controls out;
-  if (player.states.isDead) return out;
+  // No fights from a seat, nor weapon changes there.
+  if (player.states.isDead || player.curState == CharState::car || GameManager::driving) return out;
   zn::Transform* view = cam && cam->camObst ? &cam->camObst->transform() : &player.transform();
   const zn::Vec3 eye = view->position();
   const zn::Vec3 fwd = view->forward();
