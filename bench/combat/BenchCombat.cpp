@@ -1,6 +1,7 @@
 // bench_combat: the minigun firing without pause into a crowd of 50 standing characters,
-// headless. Figures: milliseconds per frame of shooting + hit routing + effects (p50), and
-// heap allocations per frame over the whole frame loop once the fight is under way.
+// headless. Figures: milliseconds of shooting + hit routing + effect spawning per frame (p50
+// over all frames, and over the frames with a shot), the whole frame (physics and particles),
+// and heap allocations per frame over the whole frame loop once the fight is under way.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -87,8 +88,9 @@ int main(int argc, char** argv) {
 
   const int frames = args.quick ? 30 : 3000;
   const int warmup = args.quick ? 5 : 150;
-  std::vector<double> ms, shotMs;
+  std::vector<double> ms, shotMs, frameMs;
   ms.reserve(static_cast<size_t>(frames));
+  frameMs.reserve(static_cast<size_t>(frames));
   shotMs.reserve(static_cast<size_t>(frames));
   uint64_t allocsBefore = 0;
   for (int f = 0; f < warmup + frames; ++f) {
@@ -106,7 +108,9 @@ int main(int argc, char** argv) {
       if (shot) shotMs.push_back((t1 - t0) * 1000.0);
     }
     const uint64_t a0 = zn::AllocCounter::Count();
+    const double f0 = zn::bench::Now();
     rt.RunFrame();
+    if (f >= warmup) frameMs.push_back((zn::bench::Now() - f0) * 1000.0);
     if (std::getenv("ZN_BENCH_TRACE") && zn::AllocCounter::Count() != a0)
       std::fprintf(stderr, "frame %d: %llu allocs\n", f, static_cast<unsigned long long>(zn::AllocCounter::Count() - a0));
   }
@@ -114,6 +118,8 @@ int main(int argc, char** argv) {
   zn::bench::Report("combat_minigun_ms_p50", zn::bench::Median(ms), "ms");
   zn::bench::Report("combat_minigun_ms_p99", zn::bench::PercentileOf(ms, 0.99), "ms");
   zn::bench::Report("combat_minigun_shot_ms_p50", zn::bench::Median(shotMs), "ms");
+  // The rest of the frame: physics of the 51 bodies and the effects' particles.
+  zn::bench::Report("combat_frame_ms_p50", zn::bench::Median(frameMs), "ms");
   zn::bench::Report("combat_allocs_per_frame", allocs, "allocs");
   return 0;
 }
