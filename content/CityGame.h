@@ -17,6 +17,8 @@ struct CityGameOptions {
   bool desktop = true;
   /// A smaller city of these parameters, without navigation (tests); empty: the game's city.
   std::optional<CityParams> town;
+  /// Practice dummies across the street from the player's start.
+  bool dummies = true;
   /// Bodies of each zombie kind the population pool makes at start (benchmarks raise it).
   int zombiesPerKind = 30;
 };
