@@ -16,8 +16,10 @@
 
 namespace Zarnet {
 namespace {
-enum { kHorizontal, kVertical, kRun, kCrouch, kLookX, kLookY, kFire, kAim };
+enum { kHorizontal, kVertical, kRun, kCrouch, kLookX, kLookY, kFire, kAim, kReload };
 constexpr float kCornerReached = 0.6f;  // metres (flat distance); corners hug the walls
+constexpr float kHeadway = 0.5f;       // m/s the way it means to go, below which it is blocked
+constexpr float kTurnFirst = 75.0f;     // degrees off the view beyond which the bot turns before walking
 constexpr float kTooCloseSqr = 2.5f * 2.5f;  // a zombie this near is backed away from
 }  // namespace
 
@@ -49,6 +51,7 @@ void Bot::OnStart() {
     ids_[kLookY] = c.Id("CNMouseY");
     ids_[kFire] = c.Id("Fire");
     ids_[kAim] = c.Id("Zoom");
+    ids_[kReload] = c.Id("Reload");
   }
   Plan();
 }
@@ -108,58 +111,93 @@ void Bot::Publish() {
   if (now >= nextPlan_) Plan();
 
   StatesManager* p = player.get();
-  zn::Vec2 move(side_, stick_);
+  zn::Vec2 move(stick_ > 0 ? side_ : 0.0f, stick_);  // standing means hands off the stick
+  bool turning = false;  // standing to turn the view onto a way far off it
   if (p && stick_ > 0) {
     zn::Vec3 at = p->transform().position();
     if (!hasPath_) PickDestination(at);
     if (hasPath_) move = FollowPath(at);
-    // Blocked while pushing: look elsewhere and pick a new way.
-    if (zn::Rigidbody* rb = p->rigid.get()) {
-      zn::Vec3 v = rb->velocity();
-      stuckTime_ = (v.x * v.x + v.z * v.z) < 0.25f ? stuckTime_ + time().deltaTime : 0.0f;
+    // A way far off the view (a new one after being blocked, a sharp corner): stand and turn
+    // the view onto it first, so the bot looks where it walks.
+    if (hasPath_ && glm::length(move) > 0.1f && std::fabs(std::atan2(move.x, move.y)) > kTurnFirst * zn::kDeg2Rad) {
+      turning = true;
+      look_ = 0.0f;
+    }
+    // Blocked while pushing (little headway the way it means to go, though it may be sliding
+    // along a wall): pick a new way, and the view turns to it. Without a path the walk goes
+    // where the view looks, so the view itself turns away from the obstacle.
+    if (zn::Rigidbody* rb = p->rigid.get(); rb && !turning) {
+      zn::Vec3 fwd = zn::kForward, right = zn::kRight;
+      if (CameraHandler* cam = camera_.get()) fwd = cam->transform().forward(), right = cam->transform().right();
+      const zn::Vec3 want = zn::SafeNormalize(zn::Vec3(right.x, 0, right.z) * move.x + zn::Vec3(fwd.x, 0, fwd.z) * move.y);
+      const float headway = glm::dot(rb->velocity(), want);
+      stuckTime_ = headway < kHeadway ? stuckTime_ + time().deltaTime : 0.0f;
       if (stuckTime_ > 0.8f) {
-        look_ = 60.0f;
+        look_ = hasPath_ ? 0.0f : 60.0f;
         stuckTime_ = 0;
         hasPath_ = false;
         nextPlan_ = now + 1.0f;
       }
     }
   }
+  const zn::Vec2 walk = move;  // where the bot means to go, relative to the view
+  if (turning) move = zn::Vec2(0.0f);
 
-  // A zombie coming for the player: stand (or step back), face it, aim and fire.
+  // A fight: a character in sight, or a zombie coming for the player. Stand (or step back from
+  // a zombie within reach), turn the view on the target, aim, and fire once on it.
+  const BotGunner::Controls gun = p ? gunner_.Update(scene(), *p, camera_.get(), now) : BotGunner::Controls{};
   zn::GameObject* threat = p ? Threat(p->transform().position()) : nullptr;
   if (!threat && p && p->curState == CharState::normal) threat = TrafficTarget(p->transform().position());
-  float fightLook = 0.0f;
+  float fightLook = 0.0f, fightLookY = 0.0f;
   if (threat) {
     zn::Vec3 to = threat->transform().position() - p->transform().position();
     zn::Vec3 fwd = camera_ ? camera_->transform().forward() : p->transform().forward();
     float err = zn::DeltaAngle(std::atan2(fwd.x, fwd.z) * zn::kRad2Deg, std::atan2(to.x, to.z) * zn::kRad2Deg);
     fightLook = zn::Clamp(err / 10.0f, -1.0f, 1.0f);
     move = zn::SqrMagnitude(zn::Vec3(to.x, 0, to.z)) < kTooCloseSqr ? zn::Vec2(0.0f, -1.0f) : zn::Vec2(0.0f);
+  } else if (gun.engaged) {
+    move = zn::Vec2(0.0f);
+  }
+  if (gun.engaged) {
+    fightLook = gun.lookX;
+    fightLookY = gun.lookY;
+  }
+  const bool fighting = threat || gun.engaged;
+  if (fighting) {
     sprint_ = false;
     hasPath_ = false;
+    crouchPulse_ = false;
   }
 
   auto& c = in->controls();
   using S = zn::VirtualInput;
-  c.SetHeld(ids_[kFire], S::kScript, threat != nullptr);
-  c.SetHeld(ids_[kAim], S::kScript, threat != nullptr);
+  c.SetHeld(ids_[kFire], S::kScript, gun.engaged ? gun.fire : threat != nullptr);
+  c.SetHeld(ids_[kAim], S::kScript, gun.aim || threat != nullptr);
+  c.SetHeld(ids_[kReload], S::kScript, gun.reload);
   c.SetAxis(ids_[kVertical], S::kScript, move.y);
   c.SetAxis(ids_[kHorizontal], S::kScript, move.x);
   c.SetHeld(ids_[kRun], S::kScript, sprint_);
   c.SetHeld(ids_[kCrouch], S::kScript, crouchPulse_);
   crouchPulse_ = false;  // a press, not a hold
-  // Glances when planned; otherwise the view swings round behind the way the bot walks.
+  // Glances when planned; otherwise the view swings round behind the way the bot goes (as it
+  // moves, sliding along a wall included; standing, the way it means to go), the faster the
+  // farther off it is.
   float lookX = look_ > 1.0f ? 0.12f : (look_ < -1.0f ? -0.12f : 0.0f);
-  if (threat) {
+  if (fighting) {
     lookX = fightLook;
-  } else if (lookX == 0.0f && p && glm::length(move) > 0.1f) {
-    float offAxis = std::atan2(move.x, move.y) * zn::kRad2Deg;  // degrees right of the view
-    if (std::fabs(offAxis) > 10.0f) lookX = zn::Clamp(offAxis / 45.0f, -1.0f, 1.0f) * 0.12f;
+  } else if (lookX == 0.0f && p && hasPath_ && glm::length(walk) > 0.1f) {
+    zn::Vec2 way = walk;  // x right of the view, y along it
+    if (zn::Rigidbody* rb = p->rigid.get(); rb && camera_) {
+      const zn::Vec3 v = rb->velocity();
+      const zn::Vec2 moving(glm::dot(v, camera_->transform().right()), glm::dot(v, camera_->transform().forward()));
+      if (glm::length(moving) > 1.0f) way = moving;
+    }
+    float offAxis = std::atan2(way.x, way.y) * zn::kRad2Deg;  // degrees right of the view
+    if (std::fabs(offAxis) > 10.0f) lookX = zn::Clamp(offAxis / 45.0f, -2.5f, 2.5f) * 0.12f;
   }
   c.SetAxis(ids_[kLookX], S::kScript, lookX);
   look_ = zn::MoveTowards(look_, 0.0f, 60.0f * time().deltaTime);
-  c.SetAxis(ids_[kLookY], S::kScript, 0.0f);
+  c.SetAxis(ids_[kLookY], S::kScript, fighting ? fightLookY : 0.0f);
 }
 
 zn::GameObject* Bot::Threat(zn::Vec3 at) const {

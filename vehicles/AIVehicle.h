@@ -21,10 +21,18 @@ class TrafficSensor;
 /// wreck, and the copies of the controller's speed, gear and engine figures that the HUD
 /// reads — and, while the status is AI, the traffic driver that follows the road graph
 /// (traffic/AIVehicleDriving.cpp; damage in traffic/AIVehicleDamage.cpp).
+///
+/// Driving a car from code (the traffic driver): set vehicleStatus = AI, then write AIAccel
+/// (−1 brake/reverse … 1 full throttle), AISteer (−1 left … 1 right) and AIBrake (hand brake)
+/// any time before a physics step; VehicleControl applies them in that step and writes
+/// vehicleSpeed back (game speed units, m/s × 2.7). While the status is AI, VehicleControl
+/// sets AIActive each frame. The player's seat sets the status to Player and leaving sets
+/// EmptyOn; nothing else changes it.
 class AIVehicle : public zn::Component {
  public:
   /// Health share changed: current health / full health.
   zn::Event<float> ChangeEvent;
+  /// Selects the controller's input source each step (see above).
   VehicleStatus vehicleStatus = VehicleStatus::Player;
   VehicleType vehicleType = VehicleType::None;
   bool policeAI = false;
@@ -119,6 +127,7 @@ class AIVehicle : public zn::Component {
   /// True when `waypoint` is a road end whose light holds this car (arriving, not Go).
   bool MustStopAt(const zn::GameObject& waypoint) const;
 
+  /// Finds the car's rigid body; current health starts full.
   void OnCreate() override;
   /// Raises ChangeEvent(mHealth / health) when health ≠ 0 and someone listens.
   void RefreshGUIHP();
