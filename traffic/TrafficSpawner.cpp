@@ -46,6 +46,10 @@ void TrafficSpawner::OnStart() {
       if (Node* n = c->gameObject().GetComponent<Node>(); n && IsWaypoint(n->previousNode) && IsWaypoint(n->nextNode))
         points_.push_back(n);
   cars_.reserve(64);
+  // Every traffic figure shows from the start, also while it is 0.
+  if (auto* stats = scene().Service<zn::GameStats>())
+    for (const char* name : {"traffic_spawned", "red_light_stops", "traffic_collisions", "wrecks", "stuck_cars"})
+      stats->Add(name, 0.0);
   nearby_.reserve(points_.size());
 }
 
