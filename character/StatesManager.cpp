@@ -8,6 +8,7 @@
 #include "engine/anim/RagdollRig.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 
@@ -70,6 +71,9 @@ void StatesManager::Init() {
     if (crouchShaped_) ApplyCrouchShape(false);
     m_center = c->center();
     m_height = c->height();
+    // No friction on the body: it glides along walls and props (the walk sets its velocity
+    // every step, so footing needs none, and a kerb is climbed by the capsule's round end).
+    c->SetMaterial(zn::PhysicMaterial{0.0f, 0.0f});
   }
   if (!controllerCollider) controllerCollider = gameObject().GetComponent<zn::Collider>();
   if (zn::Collider* c = controllerCollider.get()) c->SetEnabled(true);
@@ -156,16 +160,34 @@ void StatesManager::FixedTick(float d) {
   Turning();
 }
 
-int StatesManager::FallDamage(float height) {
-  if (height <= 2.0f) return 0;
-  return zn::RoundHalfEven(std::min(height * 10.0f - 20.0f, 300.0f));
+void StatesManager::NoteGround(const zn::Collision& c) {
+  ground = true;
+  // Normals steeper than this are walls, not floors (about 45°).
+  constexpr float kFloorNormalY = 0.7f;
+  for (int i = 0; i < c.contactCount; ++i) {
+    const zn::ContactPoint& p = c.contacts[i];
+    if (p.normal.y < kFloorNormalY) continue;
+    // The point lies halfway into an overlap, so the floor's top is half the overlap above it.
+    const float top = p.point.y + 0.5f * std::max(-p.separation, 0.0f) * p.normal.y;
+    floorTop_ = floorTouched_ ? std::max(floorTop_, top) : top;
+    floorTouched_ = true;
+  }
+}
+
+float StatesManager::StandingHeight(float fallback) const {
+  const zn::CapsuleCollider* c = cc.get();
+  if (!floorTouched_ || !c) return fallback;
+  const float bottom = c->center().y - 0.5f * std::max(c->height(), 2.0f * c->radius());
+  return floorTop_ - bottom * transform().lossyScale().y;
 }
 
 void StatesManager::GroundCheck() {
   float y = transform().position().y;
   if (isFalling && ground) {
     isFalling = false;
-    float drop = fallPos - y;
+    // The contact that ends a fall comes while the capsule is still sunk into the floor (up to
+    // a step's travel): the fall ends where the capsule stands on it, not that far below.
+    float drop = fallPos - StandingHeight(y);
     if (drop > 2.0f) ExplosionHit(std::min(drop * 10.0f - 20.0f, 300.0f), false, false, true);
   } else if (!isFalling && !ground) {
     if (zn::Rigidbody* rb = rigid.get(); rb && rb->velocity().y < -4.0f) {
@@ -174,6 +196,7 @@ void StatesManager::GroundCheck() {
     }
   }
   ground = false;
+  floorTouched_ = false;
 }
 
 void StatesManager::NormalMovement() {

@@ -113,6 +113,8 @@ class StatesManager : public zn::Component {
   bool isFalling = false;
   float fallPos = 0;
   bool ground = false;
+  bool floorTouched_ = false;  // floorTop_ holds a floor touched since the last ground check
+  float floorTop_ = 0;
   float lastFoot = 0;
 
   /// (Re)starts the character: flags, body, capsule, animator; call before ticking.
@@ -170,14 +172,16 @@ class StatesManager : public zn::Component {
   CombatBrain* Brain() const;
   /// With chance 2/3 plays one of the clips at pitch 0.9, 1 or 1.1 and volume scale s.
   void PlayAudioShot(const std::vector<zn::ClipRef>& clips, float s);
-  /// Fall damage for a drop of `height` metres (0 when it is 2 m or less).
-  static int FallDamage(float height);
-
-  void OnContactEnter(const zn::Collision&) override { ground = true; }
-  void OnContactStay(const zn::Collision&) override { ground = true; }
+  void OnContactEnter(const zn::Collision& c) override { NoteGround(c); }
+  void OnContactStay(const zn::Collision& c) override { NoteGround(c); }
 
  private:
   void GroundCheck();
+  /// Marks the body as touching something and keeps the top of any floor it touches.
+  void NoteGround(const zn::Collision& c);
+  /// The height of this object when its capsule stands on the highest floor touched since the
+  /// last ground check; `fallback` when no floor was touched.
+  float StandingHeight(float fallback) const;
   void NormalMovement();
   void AimingMovement();
   void Turning();

@@ -5,6 +5,7 @@
 #include "character/InputHandler.h"
 #include "character/StatesManager.h"
 #include "content/CityAudio.h"
+#include "content/CityDriving.h"
 #include "content/CityEffects.h"
 #include "content/CityAmbience.h"
 #include "content/CityHud.h"
@@ -12,6 +13,8 @@
 #include "content/CityMinimap.h"
 #include "content/CityPanels.h"
 #include "content/CityHelpCard.h"
+#include "content/CityTraffic.h"
+#include "content/CityWater.h"
 #include "content/CityPauseMenu.h"
 #include "content/CityPickups.h"
 #include "content/CitySettingsPanel.h"
@@ -19,10 +22,12 @@
 #include "content/city/CityGenerator.h"
 #include "content/city/CityScene.h"
 #include "core/Bot.h"
+#include "core/BotDriver.h"
 #include "core/GameManager.h"
 #include "core/Layers.h"
 #include "core/ObjectPooler.h"
 #include "core/PlayerManager.h"
+#include "traffic/AIContoller.h"
 #include "weapons/Armoury.h"
 #include "weapons/DataDir.h"
 #include "engine/anim/Animator.h"
@@ -86,6 +91,10 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   else
     BuildCityScene(scene);
   RegisterPlayerTemplate(scene);
+  if (const CityLayout* city = scene.Service<CityLayout>()) {
+    BuildCityTraffic(scene, *city);
+    BuildCityWater(scene, *city);
+  }
 
   scene.BeginBatch();
   GameObject* spawn = scene.Find("PlayerSpawn");
@@ -135,6 +144,10 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   GameObject* pooled = scene.CreateObject("Pooled", &managers->transform());
   pooler->poolTransform = pooled;
   auto* pm = managers->AddComponent<PlayerManager>();
+  // The traffic status overlay stays hidden in play; the "traffic" debug scene shows it.
+  auto* overlay = managers->AddComponent<AIContoller>();
+  overlay->showStatus = false;
+  overlay->playerCamera = cam;
   if (auto* bank = scene.Service<SoundBank>()) pm->clipMoney = bank->Get("coin");
   BuildCityAudio(*managers);
   pm->player = player;
@@ -158,7 +171,13 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   BuildCityHud(scene, *gm, *pm, *cam);
   if (GameObject* canvas = scene.Find("Canvas")) {
     const Image* bigMap = BuildCityMinimap(scene, canvas->transform(), *playerObj, *rig);
+    BuildCityDriving(scene, canvas->transform(), *gm, *pm, *playerObj, *cam);
     BuildCityPanels(canvas->transform(), *gm);
+    // The ridden car's health bar shows with the driving panel.
+    if (Transform* hp = canvas->transform().Find("VehicleHealth"); hp && gm->Car_UI) {
+      hp->SetParent(&gm->Car_UI->transform(), false);
+      hp->gameObject().SetActive(true);
+    }
     BuildCityPauseMenu(*managers, canvas->transform(), bigMap);
     BuildCitySettings(*managers, canvas->transform());
     BuildCityHelpCard(canvas->transform(), *gm, options.desktop);
@@ -182,6 +201,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   if (options.bot) {
     auto* bot = scene.CreateObject("Bot")->AddComponent<Bot>();
     bot->player = player;
+    bot->gameObject().AddComponent<BotDriver>();
   }
   scene.EndBatch();
 }

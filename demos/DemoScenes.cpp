@@ -6,6 +6,7 @@
 #include "demos/NavTestScene.h"
 #include "demos/RenderTestScene.h"
 #include "demos/TrackTestScene.h"
+#include "demos/TrafficTestScene.h"
 #include "demos/UiTestScene.h"
 
 namespace zn::demos {
@@ -21,6 +22,7 @@ const SceneRegistry& DemoScenes() {
     r.Add("anim", content::BuildAnimTestScene);
     r.Add("citymap", content::BuildCityScene);
     r.Add("track", content::BuildTrackTestScene);
+    r.Add("traffic", content::BuildTrafficTestScene);
     return r;
   }();
   return registry;

@@ -1,5 +1,8 @@
 #include "content/city/CityNav.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavColliderInput.h"
@@ -49,15 +52,18 @@ NavSurface* AddCityNavigation(Scene& scene, const CityLayout& city, const CityNa
                               int threads, const NavMesh::Progress& progress) {
   const NavBuildInput input = GatherCityNavInput(scene, city);
   const NavBuildSettings settings = CityNavSettings();
+  const uint64_t source = HashNavSource(input, settings);
   GameObject* host = scene.CreateObject("Navigation");
   auto* surface = host->AddComponent<NavSurface>(kCityCrowdCapacity);
   NavMesh& mesh = surface->mesh();
+  auto loaded = [&] {
+    if (progress) progress(1.0f);
+    return surface;
+  };
   if (!bakes.shipped.empty()) {
     const std::string& path = bakes.shipped;
-    switch (mesh.LoadBake(input, HashNavSource(input, settings), path)) {
-      case NavMesh::BakeResult::Loaded:
-        if (progress) progress(1.0f);
-        return surface;
+    switch (mesh.LoadBake(input, source, path)) {
+      case NavMesh::BakeResult::Loaded: return loaded();
       case NavMesh::BakeResult::Missing:
         LogInfo("city: no navigation mesh from the content build at " + path);
         break;
@@ -67,8 +73,29 @@ NavSurface* AddCityNavigation(Scene& scene, const CityLayout& city, const CityNa
       case NavMesh::BakeResult::Unreadable: break;  // Load said why
     }
   }
-  if (!mesh.BuildOrLoad(input, settings, bakes.profile, threads, progress))
+  // The profile keeps a bake per city, so every seed played before starts without a build.
+  const std::string cached = ProfileCityBakeFile(bakes.profile, source);
+  if (!cached.empty()) {
+    switch (mesh.LoadBake(input, source, cached)) {
+      case NavMesh::BakeResult::Loaded:
+        TouchProfileCityBake(cached);
+        return loaded();
+      case NavMesh::BakeResult::OtherSource:
+        LogInfo("city: navigation mesh " + cached + " was baked from other geometry: rebuilding");
+        break;
+      case NavMesh::BakeResult::Missing:
+      case NavMesh::BakeResult::Unreadable: break;  // Load said why; the build below replaces it
+    }
+  }
+  if (!mesh.Build(input, settings, threads, progress)) {
     LogError("city: navigation mesh build failed");
+    return surface;
+  }
+  if (!cached.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(bakes.profile, ec);  // when this fails, Save says so
+    if (mesh.Save(cached)) TrimProfileCityBakes(bakes.profile);
+  }
   return surface;
 }
 

@@ -25,9 +25,10 @@ NavBuildSettings CityNavSettings();
 
 /// Gives a built city scene its navigation: a "Navigation" object with a NavSurface (the
 /// scene's NavMesh and NavCrowd). The mesh is the first of `bakes` that was baked from this
-/// city's colliders and settings; otherwise it is built from GatherCityNavInput on `threads`
-/// workers and baked to `bakes.profile` (if any). A shipped bake that is missing, unreadable
-/// or of other geometry costs one log line, never more. `progress` (0..1) is called on this
+/// city's colliders and settings (the shipped one, then the profile's for this city);
+/// otherwise it is built from GatherCityNavInput on `threads` workers and baked into
+/// `bakes.profile` (if any), which keeps the kMaxProfileCityBakes most recently used cities.
+/// A bake that is missing, unreadable or of other geometry costs one log line, never more. `progress` (0..1) is called on this
 /// thread. A failed build is logged and leaves the mesh empty (agents then report they are
 /// off it).
 NavSurface* AddCityNavigation(Scene& scene, const CityLayout& city, const CityNavBakes& bakes,

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace zn {
@@ -11,14 +12,18 @@ namespace zn::content {
 /// folder (read only at run time).
 inline constexpr const char* kShippedCityNavFile = "data/nav/city.bin";
 
+/// Bakes of other cities (seeds) a profile keeps; the least recently used goes beyond this.
+inline constexpr int kMaxProfileCityBakes = 5;
+
 /// Where a city's baked navigation mesh may be found, tried in this order.
 struct CityNavBakes {
   /// Baked by the content build; read only. Empty: none offered.
   std::string shipped;
-  /// Beside the preferences file: read, and written after a build. Empty: none.
+  /// A folder beside the preferences file holding one bake per city, named by the city's
+  /// navigation source hash: read, and written after a build. Empty: none.
   std::string profile;
 
-  /// The game's own: ShippedCityNavPath of the running program and CityNavBakePath(scene).
+  /// The game's own: ShippedCityNavPath of the running program and CityNavBakeFolder(scene).
   static CityNavBakes For(const Scene& scene);
 };
 
@@ -31,9 +36,20 @@ std::string ShippedCityNavPath(const std::string& program);
 /// the system does not say.
 std::string RunningProgramPath();
 
-/// Where the city's baked navigation mesh is kept for a profile: "<stem>-city-nav.bin" beside
-/// the scene's preferences file "<stem>.<ext>" (the per-user data folder); empty without a
-/// PrefsStore.
-std::string CityNavBakePath(const Scene& scene);
+/// Where a profile keeps its cities' baked navigation meshes: the folder "<stem>-city-nav"
+/// beside the scene's preferences file "<stem>.<ext>" (the per-user data folder); empty
+/// without a PrefsStore.
+std::string CityNavBakeFolder(const Scene& scene);
+
+/// The file in a profile's bake folder for the city whose navigation source hash is `source`
+/// ("city-<16 hex digits>.bin"); empty for an empty folder.
+std::string ProfileCityBakeFile(const std::string& folder, uint64_t source);
+
+/// Marks a profile bake as just used (its modification time), so that trimming keeps it.
+void TouchProfileCityBake(const std::string& file);
+
+/// Removes the least recently used city bakes of `folder` beyond `keep` (only files named as
+/// ProfileCityBakeFile names them; anything else in the folder is left alone).
+void TrimProfileCityBakes(const std::string& folder, int keep = kMaxProfileCityBakes);
 
 }  // namespace zn::content

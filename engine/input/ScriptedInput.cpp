@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Printable.h"
 #include "engine/input/VirtualInput.h"
 
 namespace zn {
@@ -41,7 +42,7 @@ class ScriptParser {
     if (cmd == "look") return Look(when);
     if (cmd == "wheel") return Wheel(when);
     if (cmd == "text") return Text(when);
-    return Fail("unknown command '" + cmd + "'");
+    return Fail("unknown command '" + Printable(cmd) + "'");
   }
 
  private:
@@ -51,28 +52,31 @@ class ScriptParser {
   }
   bool Count(size_t lo, size_t hi) {
     if (words_.size() < lo) return Fail("too few arguments for '" + words_[1] + "'");
-    if (words_.size() > hi) return Fail("unexpected '" + words_[hi] + "'");
+    if (words_.size() > hi) return Fail("unexpected '" + Printable(words_[hi]) + "'");
     return true;
   }
   bool Number(size_t i, float& v, const char* what) {
     const std::string& w = words_[i];
     char* end = nullptr;
     v = std::strtof(w.c_str(), &end);
-    if (w.empty() || *end != '\0' || !std::isfinite(v)) return Fail(std::string("bad ") + what + " '" + w + "'");
+    if (w.empty() || *end != '\0' || !std::isfinite(v)) return Fail(std::string("bad ") + what + " '" + Printable(w) + "'");
     return true;
   }
   // A frame count, or seconds with an 's' suffix.
-  bool Time(size_t i, int64_t& frames, const char* what) {
+  // At most `max` frames; `limit` says how much that is.
+  bool Time(size_t i, int64_t& frames, const char* what, int64_t max = ScriptedInput::kMaxFrame,
+            const char* limit = "beyond frame 100000000") {
     std::string w = words_[i];
     bool seconds = !w.empty() && w.back() == 's';
     if (seconds) w.pop_back();
     char* end = nullptr;
     double v = std::strtod(w.c_str(), &end);
     bool integral = seconds || w.find_first_not_of("0123456789") == std::string::npos;
-    if (w.empty() || *end != '\0' || !std::isfinite(v) || v < 0 || v > 1e8 || !integral)
-      return Fail(std::string("bad ") + what + " '" + words_[i] + "'");
-    frames = seconds ? static_cast<int64_t>(std::llround(v * ScriptedInput::kFramesPerSecond))
-                     : static_cast<int64_t>(v);
+    if (w.empty() || *end != '\0' || !std::isfinite(v) || v < 0 || !integral)
+      return Fail(std::string("bad ") + what + " '" + Printable(words_[i]) + "'");
+    const double f = seconds ? v * ScriptedInput::kFramesPerSecond : v;
+    if (f > static_cast<double>(max)) return Fail(std::string(what) + " '" + Printable(words_[i]) + "' is " + limit);
+    frames = static_cast<int64_t>(seconds ? std::llround(f) : f);
     return true;
   }
   bool Duration(size_t i, int64_t& frames, int64_t fallback) {
@@ -80,12 +84,13 @@ class ScriptParser {
       frames = fallback;
       return true;
     }
-    if (!Time(i, frames, "duration")) return false;
+    if (!Time(i, frames, "duration", ScriptedInput::kMaxDuration, "longer than one hour (216000 frames)"))
+      return false;
     if (frames < 1) return Fail("duration must be at least one frame");
     return true;
   }
   void Event(int64_t frame, const InputEvent& e) {
-    s_.events_.emplace_back(frame, e);
+    s_.events_.push_back({frame, line_, e});
     s_.lastFrame_ = std::max(s_.lastFrame_, frame);
   }
   int NameIndex(const std::string& name) {
@@ -132,17 +137,14 @@ class ScriptParser {
     if (words_.size() == 8 && !Duration(7, hold, 0)) return false;
     int64_t id = NextTouch();
     Event(when, TouchEv(InputEvent::Type::TouchDown, id, x0, y0));
-    for (int64_t f = 1; f <= dur; ++f) {
-      float t = static_cast<float>(f) / static_cast<float>(dur);
-      Event(when + f, TouchEv(InputEvent::Type::TouchMove, id, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t));
-    }
+    s_.spans_.push_back({when + 1, when + dur, line_, true, id, x0, y0, x1, y1});
     Event(when + dur + 1 + hold, TouchEv(InputEvent::Type::TouchUp, id, x1, y1));
     return true;
   }
   bool KeyLine(int64_t when) {
     if (!Count(3, 4)) return false;
     int32_t key = KeyCode(words_[2]);
-    if (!key) return Fail("unknown key '" + words_[2] + "'");
+    if (!key) return Fail("unknown key '" + Printable(words_[2]) + "'");
     int64_t dur = 0;
     if (!Duration(3, dur, 1)) return false;
     InputEvent e;
@@ -164,10 +166,10 @@ class ScriptParser {
       if (b == "left") button = 0;
       else if (b == "right") button = 1;
       else if (b == "middle") button = 2;
-      else return Fail("unknown mouse button '" + b + "'");
+      else return Fail("unknown mouse button '" + Printable(b) + "'");
       next = 5;
     } else if (words_.size() > 5) {
-      return Fail("unexpected '" + words_[5] + "'");
+      return Fail("unexpected '" + Printable(words_[5]) + "'");
     }
     int64_t dur = 0;
     if (!Duration(next, dur, 1)) return false;
@@ -190,15 +192,8 @@ class ScriptParser {
     float dx, dy;
     int64_t dur = 0;
     if (!Point(2, dx, dy) || !Duration(4, dur, 1)) return false;
-    for (int64_t f = 0; f < dur; ++f) {
-      InputEvent e;
-      e.type = InputEvent::Type::MouseMove;
-      e.dx = dx;
-      e.dy = dy;
-      e.x = mouse_[0];
-      e.y = mouse_[1];
-      Event(when + f, e);
-    }
+    s_.spans_.push_back({when, when + dur - 1, line_, false, 0, mouse_[0], mouse_[1], dx, dy});
+    s_.lastFrame_ = std::max(s_.lastFrame_, when + dur - 1);
     return true;
   }
   bool Wheel(int64_t when) {
@@ -267,14 +262,14 @@ std::optional<ScriptedInput> ScriptedInput::Parse(std::string_view text, std::st
     std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
     ++number;
     if (!p.Line(line, number)) {
-      error = std::string(source) + ":" + error;
+      error = Printable(source) + ":" + error;
       return std::nullopt;
     }
     if (nl == std::string_view::npos) break;
     pos = nl + 1;
   }
   std::stable_sort(s.events_.begin(), s.events_.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+                   [](const Timed& a, const Timed& b) { return a.frame < b.frame; });
   return s;
 }
 
@@ -291,8 +286,40 @@ std::optional<ScriptedInput> ScriptedInput::Load(const std::string& path, std::s
 
 void ScriptedInput::EventsAt(int64_t frame, std::vector<InputEvent>& out) const {
   auto it = std::lower_bound(events_.begin(), events_.end(), frame,
-                             [](const auto& e, int64_t f) { return e.first < f; });
-  for (; it != events_.end() && it->first == frame; ++it) out.push_back(it->second);
+                             [](const Timed& e, int64_t f) { return e.frame < f; });
+  const auto end = std::upper_bound(it, events_.end(), frame,
+                                    [](int64_t f, const Timed& e) { return f < e.frame; });
+  // The frame's single events and the moves of the spans running through it, in line order
+  // (both lists are in line order already).
+  auto span = spans_.begin();
+  auto nextSpan = [&]() {
+    while (span != spans_.end() && (frame < span->first || frame > span->last)) ++span;
+  };
+  nextSpan();
+  while (it != end || span != spans_.end()) {
+    if (span == spans_.end() || (it != end && it->line <= span->line)) {
+      out.push_back(it->event);
+      ++it;
+      continue;
+    }
+    InputEvent e;
+    e.type = span->touch ? InputEvent::Type::TouchMove : InputEvent::Type::MouseMove;
+    if (span->touch) {
+      const float t = static_cast<float>(frame - span->first + 1) /
+                      static_cast<float>(span->last - span->first + 1);
+      e.touchId = span->touchId;
+      e.x = span->x0 + (span->x1 - span->x0) * t;
+      e.y = span->y0 + (span->y1 - span->y0) * t;
+    } else {
+      e.x = span->x0;
+      e.y = span->y0;
+      e.dx = span->x1;
+      e.dy = span->y1;
+    }
+    out.push_back(e);
+    ++span;
+    nextSpan();
+  }
 }
 
 void ScriptedInput::ApplyNamed(int64_t frame, VirtualInput& controls) {

@@ -21,8 +21,10 @@
 //   look DX DY [DUR]          mouse motion of (DX, DY) pixels on each frame of DUR (default 1)
 //   wheel DY                  mouse wheel notches (+ away from the user)
 //   text WORD                 typed text (one word, at most 31 bytes)
-// Names and values are case-sensitive; keys are not. A malformed line is an error that names
-// its line number; nothing of such a script runs.
+// Names and values are case-sensitive; keys are not. WHEN is at most kMaxFrame and a duration
+// at most kMaxDuration frames (one hour). A malformed line is an error that names its line
+// number (what it quotes is escaped: printable ASCII only); nothing of such a script runs.
+// Memory grows with the number of lines, never with durations.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,6 +42,9 @@ class VirtualInput;
 class ScriptedInput {
  public:
   static constexpr double kFramesPerSecond = 60.0;
+  /// Latest WHEN (about 19 days) and longest duration (one hour), in frames.
+  static constexpr int64_t kMaxFrame = 100'000'000;
+  static constexpr int64_t kMaxDuration = 216'000;
 
   /// Parses script text; on a malformed line returns nullopt and sets error to
   /// "SOURCE:LINE: message".
@@ -67,7 +72,23 @@ class ScriptedInput {
   std::vector<Named> named_;
   std::vector<std::string> names_;
   std::vector<int> ids_;
-  std::vector<std::pair<int64_t, InputEvent>> events_;  // sorted by frame, stable
+  struct Timed {
+    int64_t frame = 0;
+    int line = 0;
+    InputEvent event;
+  };
+  // A finger or mouse moving on every frame of [first, last]: one move event per frame,
+  // made when that frame comes. Drags move evenly from (x0, y0) to (x1, y1) reached on
+  // `last`; looks move the mouse by (x1, y1) at the point (x0, y0).
+  struct Span {
+    int64_t first = 0, last = 0;
+    int line = 0;
+    bool touch = false;
+    int64_t touchId = 0;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  std::vector<Timed> events_;  // sorted by frame, stable (line order within a frame)
+  std::vector<Span> spans_;    // in line order
   int64_t lastFrame_ = 0;
   friend class ScriptParser;
 };

@@ -43,6 +43,8 @@ class NavMesh {
   /// Replaces this mesh with a baked file. False (and logged, mesh left empty) for a missing,
   /// truncated or corrupt file. The loaded mesh has no input: tile rebuilds need Rebuild().
   bool Load(const std::string& path);
+  /// As Load, from `size` bytes held in memory; `name` is what a log line calls them.
+  bool LoadBytes(const void* data, size_t size, const std::string& name);
   /// What LoadBake found at a path.
   enum class BakeResult { Loaded, Missing, Unreadable, OtherSource };
   /// Loads the baked file at `path` only when its sourceHash is `source` (HashNavSource of

@@ -1,8 +1,8 @@
-// The baked navigation-mesh file: a header (magic, version, build settings, tile grid, tile
-// count, FNV-1a checksum of the body) followed by each tile's Detour data. Native byte order.
+// Reading and writing the baked navigation-mesh file (NavBakeFormat.h).
 #include <DetourAlloc.h>
 #include <DetourCommon.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -12,34 +12,13 @@
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshImpl.h"
+#include "engine/nav/NavBakeFormat.h"
+#include "engine/nav/NavTileCheck.h"
 
 namespace zn {
 namespace {
 
-constexpr char kMagic[4] = {'Z', 'N', 'N', 'V'};
-constexpr uint32_t kVersion = 2;
-
-struct FileHeader {
-  char magic[4];
-  uint32_t version;
-  NavBuildSettings settings;
-  float origin[3];
-  int32_t tilesX, tilesZ;
-  float minY, maxY;
-  uint32_t tileCount;
-  uint64_t source;
-  uint64_t checksum;
-};
-
-struct TileRecord {
-  int32_t x, z, size;
-};
-
-uint64_t Fnv1a(const unsigned char* p, size_t n) {
-  uint64_t h = 1469598103934665603ull;
-  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  return h;
-}
+using namespace nav_bake;
 
 // Bytes a tile's header says its data occupies (as dtNavMesh::addTile lays it out).
 int64_t TileDataSize(const dtMeshHeader& h) {
@@ -120,33 +99,31 @@ void Empty(NavMeshImpl& m) {
   m.triAreas.clear();
 }
 
-// Reads a baked file into `m`. With `expect`, a file baked from another source stops after the
-// header (nothing logged, its tiles never read).
-ReadResult ReadBake(NavMeshImpl& m, const std::string& path, const uint64_t* expect) {
+// Reads a bake held in memory into `m`. With `expect`, a bake from another source stops after
+// the header (nothing logged, its tiles never read). `name` is what the log calls it.
+ReadResult ParseBake(NavMeshImpl& m, const unsigned char* bytes, size_t size, const std::string& name,
+                     const uint64_t* expect) {
   Empty(m);
   auto fail = [&](const char* why) {
-    Fail(m, path, why);
+    Fail(m, name, why);
     return ReadResult::Failed;
   };
-  std::ifstream f(path, std::ios::binary | std::ios::ate);
-  if (!f) return fail("cannot open");
-  const std::streamoff fileSize = f.tellg();
-  if (fileSize < 0) return fail("cannot read");
   FileHeader h;
-  if (static_cast<size_t>(fileSize) < sizeof(h)) return fail("truncated");
-  f.seekg(0);
-  if (!f.read(reinterpret_cast<char*>(&h), sizeof(h))) return fail("cannot read");
+  if (size < sizeof(h)) return fail("truncated");
+  std::memcpy(&h, bytes, sizeof(h));
   if (std::memcmp(h.magic, kMagic, 4) != 0 || h.version != kVersion)
     return fail("not a navigation mesh of this version");
   if (expect && h.source != *expect) return ReadResult::OtherSource;
-  const size_t bodySize = static_cast<size_t>(fileSize) - sizeof(h);
-  std::vector<unsigned char> bytes(bodySize);
-  if (!f.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bodySize)))
-    return fail("cannot read");
-  const unsigned char* body = bytes.data();
+  const size_t bodySize = size - sizeof(h);
+  const unsigned char* body = bytes + sizeof(h);
   if (Fnv1a(body, bodySize) != h.checksum) return fail("checksum mismatch");
   m.settings = h.settings;
-  if (!(m.settings.cellSize > 0.0f) || m.settings.tileSizeCells <= 0 ||
+  // Within the documented ranges of the settings: queries walk the tiles a box covers, so a
+  // tile of a millimetre would have them walk billions.
+  const auto within = [](float v, float lo, float hi) { return v >= lo && v <= hi; };
+  if (!within(m.settings.cellSize, 0.05f, 2.0f) || m.settings.tileSizeCells < 16 ||
+      m.settings.tileSizeCells > 1024 || !within(h.origin[0], -1e6f, 1e6f) || !within(h.origin[1], -1e6f, 1e6f) ||
+      !within(h.origin[2], -1e6f, 1e6f) ||
       !m.InitGrid({h.origin[0], h.origin[1], h.origin[2]}, h.tilesX, h.tilesZ))
     return fail("bad tile grid");
   m.minY = h.minY;
@@ -168,19 +145,53 @@ ReadResult ReadBake(NavMeshImpl& m, const std::string& path, const uint64_t* exp
         th.y != r.z || th.layer != 0 || th.polyCount > m.maxPolysPerTile ||
         TileDataSize(th) < 0 || TileDataSize(th) > r.size)
       return fail("bad tile data");
+    // Checked in its own aligned copy, the one Detour is given.
     auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<size_t>(r.size), DT_ALLOC_PERM));
+    if (!data) return fail("out of memory");
     std::memcpy(data, body + at, static_cast<size_t>(r.size));
     at += static_cast<size_t>(r.size);
+    if (const char* why = CheckNavTileData(data, r.size)) {
+      dtFree(data);
+      return fail((std::string("bad tile data: ") + why).c_str());
+    }
+    if (m.mesh->getTileAt(r.x, r.z, 0)) {
+      dtFree(data);
+      return fail("tile given twice");
+    }
     if (!m.AddTileData(r.x, r.z, data, r.size)) return fail("tile refused");
   }
   if (at != bodySize) return fail("trailing bytes");
   return ReadResult::Ok;
 }
 
+// Reads a baked file into `m` (as ParseBake).
+ReadResult ReadBake(NavMeshImpl& m, const std::string& path, const uint64_t* expect) {
+  Empty(m);
+  std::ifstream f(path, std::ios::binary | std::ios::ate);
+  if (!f) return Fail(m, path, "cannot open"), ReadResult::Failed;
+  const std::streamoff fileSize = f.tellg();
+  if (fileSize < 0) return Fail(m, path, "cannot read"), ReadResult::Failed;
+  if (static_cast<size_t>(fileSize) < sizeof(FileHeader)) return Fail(m, path, "truncated"), ReadResult::Failed;
+  // The header alone tells a bake of other geometry: its tiles need not be read.
+  FileHeader h;
+  f.seekg(0);
+  if (!f.read(reinterpret_cast<char*>(&h), sizeof(h))) return Fail(m, path, "cannot read"), ReadResult::Failed;
+  if (std::memcmp(h.magic, kMagic, 4) == 0 && h.version == kVersion && expect && h.source != *expect)
+    return ReadResult::OtherSource;
+  std::vector<unsigned char> bytes(static_cast<size_t>(fileSize));
+  f.seekg(0);
+  if (!f.read(reinterpret_cast<char*>(bytes.data()), fileSize)) return Fail(m, path, "cannot read"), ReadResult::Failed;
+  return ParseBake(m, bytes.data(), bytes.size(), path, expect);
+}
+
 }  // namespace
 
 bool NavMesh::Load(const std::string& path) {
   return ReadBake(*impl_, path, nullptr) == ReadResult::Ok;
+}
+
+bool NavMesh::LoadBytes(const void* data, size_t size, const std::string& name) {
+  return ParseBake(*impl_, static_cast<const unsigned char*>(data), size, name, nullptr) == ReadResult::Ok;
 }
 
 NavMesh::BakeResult NavMesh::LoadBake(const NavBuildInput& input, uint64_t source,

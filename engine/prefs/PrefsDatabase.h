@@ -20,6 +20,13 @@ struct PrefsRow {
   std::string s;
 };
 
+/// A row of the file left unread (a kind this version does not know, or a value not of its
+/// kind's type): the rest of the store is read and the row itself is left in the file.
+struct PrefsSkippedRow {
+  std::string key;
+  std::string why;
+};
+
 /// The SQLite file behind the preferences: one WITHOUT ROWID table keyed by text, WAL,
 /// synchronous=NORMAL, prepared statements with every key and value bound as a parameter.
 /// Each write outside Begin/Commit is its own committed transaction.
@@ -34,10 +41,14 @@ class PrefsDatabase {
     Unavailable, ///< cannot be opened or read for reasons of the disk (permissions, I/O)
   };
 
-  /// Opens path, validates it and reads every row into rows. Only Ok and Fresh give a database
-  /// in out; a store that is not ours is never written to (not even its header). detail says why.
+  /// Opens path, validates it and reads every row into rows (the rows it cannot read into
+  /// skipped). Only Ok and Fresh give a database in out; a store that is not ours is never
+  /// written to (not even its header). detail says why. A damaged header (versions or schema
+  /// format SQLite would misread) and a schema table that reads empty in a file that is not
+  /// new are NotAStore: damage, never a fresh start inside the damaged file.
   static OpenResult Open(const std::string& path, std::unique_ptr<PrefsDatabase>& out,
-                         std::vector<PrefsRow>& rows, std::string& detail);
+                         std::vector<PrefsRow>& rows, std::vector<PrefsSkippedRow>& skipped,
+                         std::string& detail);
   ~PrefsDatabase();
   PrefsDatabase(const PrefsDatabase&) = delete;
   PrefsDatabase& operator=(const PrefsDatabase&) = delete;

@@ -5,7 +5,12 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <string>
+
+#include "engine/core/Printable.h"
 
 namespace zn {
 namespace {
@@ -91,15 +96,62 @@ bool HasOurTable(sqlite3* db, int& rc) {
   return rc == SQLITE_OK && match && n == 3;
 }
 
-// Reads every row; a row whose value does not have its kind's type is skipped.
-int ReadRows(sqlite3* db, std::vector<PrefsRow>& rows) {
+bool HasNonEmptyFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// What the file's own 100-byte header says, read before SQLite is given the file.
+struct FileHeader {
+  bool present = false;     // a whole SQLite header is there
+  bool walPending = false;  // a -wal with frames beside it: SQLite's page 1 may be newer than the file's
+  uint32_t schemaFormat = 0;
+};
+
+// Damage to the header that SQLite does not call corruption: with a write version above 2 it
+// opens the store read-only (memory-only play on every run), with a read version above 2 it
+// refuses the file. Returns what is wrong, or empty (also when the file is no SQLite file at
+// all: SQLite says so itself).
+std::string ReadFileHeader(const std::string& path, FileHeader& header) {
+  header = {};
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};  // never block on a pipe
+  unsigned char h[100];
+  std::ifstream f(path, std::ios::binary);
+  if (!f.read(reinterpret_cast<char*>(h), sizeof h)) return {};
+  if (std::memcmp(h, "SQLite format 3", 16) != 0) return {};
+  header.present = true;
+  header.walPending = HasNonEmptyFile(path + "-wal");
+  header.schemaFormat = (uint32_t{h[44]} << 24) | (uint32_t{h[45]} << 16) | (uint32_t{h[46]} << 8) | h[47];
+  if (h[18] < 1 || h[18] > 2) return "damaged file header: write version " + std::to_string(h[18]);
+  if (h[19] < 1 || h[19] > 2) return "damaged file header: read version " + std::to_string(h[19]);
+  return {};
+}
+
+// A finding of the integrity check about one row breaking the table's own constraints (a kind
+// from another version of the game, a missing kind): that row is skipped when read, the file
+// itself is sound.
+bool IsRowFinding(const std::string& line) {
+  return line.rfind("CHECK constraint failed in prefs", 0) == 0 || line.rfind("NULL value in prefs.", 0) == 0;
+}
+
+// Reads every row; a row of an unknown kind, or whose value does not have its kind's type,
+// goes to skipped instead.
+int ReadRows(sqlite3* db, std::vector<PrefsRow>& rows, std::vector<PrefsSkippedRow>& skipped) {
   Query q(db, "SELECT key, kind, value FROM prefs");
   while (q.Next()) {
     sqlite3_stmt* s = q.get();
-    if (sqlite3_column_type(s, 0) != SQLITE_TEXT) continue;
+    if (sqlite3_column_type(s, 0) != SQLITE_TEXT) {
+      skipped.push_back({"", "a key that is not text"});
+      continue;
+    }
     PrefsRow row;
     row.key = q.Text(0);
-    const int kind = sqlite3_column_int(s, 1);
+    if (sqlite3_column_type(s, 1) != SQLITE_INTEGER) {
+      skipped.push_back({std::move(row.key), "a kind that is not a number"});
+      continue;
+    }
+    const int64_t kind = sqlite3_column_int64(s, 1);
     const int type = sqlite3_column_type(s, 2);
     if (kind == 0 && type == SQLITE_INTEGER) {
       row.kind = PrefsRow::Kind::Int;
@@ -110,7 +162,11 @@ int ReadRows(sqlite3* db, std::vector<PrefsRow>& rows) {
     } else if (kind == 2 && (type == SQLITE_TEXT || type == SQLITE_BLOB)) {
       row.kind = PrefsRow::Kind::String;
       row.s = q.Text(2);
+    } else if (kind < 0 || kind > 2) {
+      skipped.push_back({std::move(row.key), "unknown kind " + std::to_string(kind)});
+      continue;
     } else {
+      skipped.push_back({std::move(row.key), "a value not of its kind"});
       continue;
     }
     rows.push_back(std::move(row));
@@ -120,7 +176,8 @@ int ReadRows(sqlite3* db, std::vector<PrefsRow>& rows) {
 
 // Reads the header, checks the file is our store and reads its rows. Returns Ok (ours or
 // empty; fresh tells which) or why not.
-PrefsDatabase::OpenResult Inspect(sqlite3* raw, std::vector<PrefsRow>& rows, std::string& detail, bool& fresh,
+PrefsDatabase::OpenResult Inspect(sqlite3* raw, const FileHeader& header, std::vector<PrefsRow>& rows,
+                                  std::vector<PrefsSkippedRow>& skipped, std::string& detail, bool& fresh,
                                   int& lastRc) {
   auto fail = [&](int code) {
     lastRc = code;
@@ -140,10 +197,29 @@ PrefsDatabase::OpenResult Inspect(sqlite3* raw, std::vector<PrefsRow>& rows, std
     if (q.Next()) appId = sqlite3_column_int(q.get(), 0);
     if (q.rc() != SQLITE_OK) return fail(q.rc());
   }
+  int pages = 0;
+  {
+    Query q(raw, "PRAGMA page_count");
+    if (q.Next()) pages = sqlite3_column_int(q.get(), 0);
+    if (q.rc() != SQLITE_OK) return fail(q.rc());
+  }
   fresh = objects == 0;
   if (fresh) {
-    if (appId == 0 || appId == kApplicationId) return PrefsDatabase::OpenResult::Ok;
+    // Only a file SQLite has just begun (one page, not yet marked ours) is new. Ours with no
+    // table, or pages beyond the first, is a schema page that was lost: creating the table
+    // afresh in it would drop every value without a word.
+    if (appId == kApplicationId || pages > 1) {
+      detail = "its schema table reads empty";
+      return PrefsDatabase::OpenResult::NotAStore;
+    }
+    if (appId == 0) return PrefsDatabase::OpenResult::Ok;
     detail = "an empty database of another program";
+    return PrefsDatabase::OpenResult::NotAStore;
+  }
+  // A file holding a schema has format 1 to 4. With a pending -wal the file's own header may be
+  // older than the one SQLite reads, so it is not judged then.
+  if (header.present && !header.walPending && (header.schemaFormat < 1 || header.schemaFormat > 4)) {
+    detail = "damaged file header: schema format " + std::to_string(header.schemaFormat);
     return PrefsDatabase::OpenResult::NotAStore;
   }
   int rc = SQLITE_OK;
@@ -156,16 +232,18 @@ PrefsDatabase::OpenResult Inspect(sqlite3* raw, std::vector<PrefsRow>& rows, std
   Query check(raw, "PRAGMA quick_check");
   std::string verdict;
   while (check.Next()) {
-    if (verdict.empty()) verdict = check.Text(0);
+    const std::string line = check.Text(0);
+    if (verdict.empty() && line != "ok" && !IsRowFinding(line)) verdict = line;
   }
   if (check.rc() != SQLITE_OK) return fail(check.rc());
-  if (verdict != "ok") {
-    detail = "integrity check: " + verdict;
+  if (!verdict.empty()) {
+    detail = "integrity check: " + Printable(verdict);
     return PrefsDatabase::OpenResult::NotAStore;
   }
-  rc = ReadRows(raw, rows);
+  rc = ReadRows(raw, rows, skipped);
   if (rc != SQLITE_OK) {
     rows.clear();
+    skipped.clear();
     return fail(rc);
   }
   return PrefsDatabase::OpenResult::Ok;
@@ -187,14 +265,10 @@ std::string FileUri(const std::string& path) {
   return uri;
 }
 
-bool HasNonEmptyFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
-}
-
 // A WAL store in a folder we cannot write cannot make its -shm index, so SQLite refuses to read
 // it. Without a pending -wal the main file holds everything: read it as an immutable snapshot.
-PrefsDatabase::OpenResult ReadSnapshot(const std::string& path, std::vector<PrefsRow>& rows, std::string& detail) {
+PrefsDatabase::OpenResult ReadSnapshot(const std::string& path, const FileHeader& header, std::vector<PrefsRow>& rows,
+                                       std::vector<PrefsSkippedRow>& skipped, std::string& detail) {
   if (HasNonEmptyFile(path + "-wal")) return PrefsDatabase::OpenResult::Unavailable;
   sqlite3* raw = nullptr;
   const std::string uri = FileUri(path) + "?immutable=1";
@@ -204,9 +278,10 @@ PrefsDatabase::OpenResult ReadSnapshot(const std::string& path, std::vector<Pref
   bool fresh = false;
   int lastRc = SQLITE_OK;
   std::string why;
-  const PrefsDatabase::OpenResult r = Inspect(raw, rows, why, fresh, lastRc);
+  const PrefsDatabase::OpenResult r = Inspect(raw, header, rows, skipped, why, fresh, lastRc);
   if (r != PrefsDatabase::OpenResult::Ok) {
     rows.clear();
+    skipped.clear();
     if (r == PrefsDatabase::OpenResult::NotAStore) detail = why;
     return r;
   }
@@ -216,10 +291,16 @@ PrefsDatabase::OpenResult ReadSnapshot(const std::string& path, std::vector<Pref
 }  // namespace
 
 PrefsDatabase::OpenResult PrefsDatabase::Open(const std::string& path, std::unique_ptr<PrefsDatabase>& out,
-                                              std::vector<PrefsRow>& rows, std::string& detail) {
+                                              std::vector<PrefsRow>& rows, std::vector<PrefsSkippedRow>& skipped,
+                                              std::string& detail) {
   out.reset();
   rows.clear();
+  skipped.clear();
   detail.clear();
+  // Judged before SQLite sees the file, which may otherwise rewrite the damaged header.
+  FileHeader header;
+  detail = ReadFileHeader(path, header);
+  if (!detail.empty()) return OpenResult::NotAStore;
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &raw,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
@@ -242,13 +323,13 @@ PrefsDatabase::OpenResult PrefsDatabase::Open(const std::string& path, std::uniq
 
   bool fresh = false;
   int lastRc = SQLITE_OK;
-  const OpenResult inspected = Inspect(raw, rows, detail, fresh, lastRc);
+  const OpenResult inspected = Inspect(raw, header, rows, skipped, detail, fresh, lastRc);
   if (inspected != OpenResult::Ok) {
     const int primary = lastRc & 0xff;
     if (readOnly && (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN)) {
       db.reset();
       const std::string why = detail;
-      const OpenResult snap = ReadSnapshot(path, rows, detail);
+      const OpenResult snap = ReadSnapshot(path, header, rows, skipped, detail);
       if (snap == OpenResult::ReadOnly) detail = "the file is read-only";
       if (snap == OpenResult::Unavailable) detail = why;
       return snap;
@@ -262,7 +343,10 @@ PrefsDatabase::OpenResult PrefsDatabase::Open(const std::string& path, std::uniq
   }
   auto cannotWrite = [&](int code) {
     const OpenResult r = fail(code, OpenResult::ReadOnly);
-    if (r == OpenResult::NotAStore) rows.clear();
+    if (r == OpenResult::NotAStore) {
+      rows.clear();
+      skipped.clear();
+    }
     return r;
   };
   {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Printable.h"
 #include "engine/prefs/PrefsDatabase.h"
 #include "engine/prefs/PrefsFiles.h"
 #include "engine/prefs/PrefsLock.h"
@@ -13,16 +14,16 @@ namespace zn {
 PrefsStore::PrefsStore(std::string path) : path_(std::move(path)) { Open(); }
 
 PrefsStore::~PrefsStore() {
-  if (diskFailing_ && !path_.empty() && status_ != PrefsOpenStatus::Held && !Retry()) {
-    LogError("preferences: " + std::to_string(pending_.size() + (pendingClearAll_ ? 1 : 0)) +
-             " change(s) could not be saved to " + path_);
+  // Only changes made while the disk failed are lost; a failing disk with nothing waiting loses nothing.
+  if (diskFailing_ && !path_.empty() && !Refused() && PendingCount() > 0 && !Retry()) {
+    LogError("preferences: " + std::to_string(PendingCount()) + " change(s) could not be saved to " + path_);
   }
   db_.reset();  // close (and checkpoint) before letting go of the lock
   lock_.reset();
 }
 
 bool PrefsStore::Persisted() const {
-  return !path_.empty() && status_ != PrefsOpenStatus::Held && db_ && !diskFailing_;
+  return !path_.empty() && !Refused() && db_ && !diskFailing_;
 }
 
 void PrefsStore::Open() {
@@ -49,9 +50,10 @@ void PrefsStore::OpenDatabase(bool retrying) {
   }
 
   std::vector<PrefsRow> rows;
+  std::vector<PrefsSkippedRow> skipped;
   std::string detail;
   const std::vector<std::string> siblingsBefore = StoreSiblings(path_);
-  PrefsDatabase::OpenResult r = PrefsDatabase::Open(path_, db_, rows, detail);
+  PrefsDatabase::OpenResult r = PrefsDatabase::Open(path_, db_, rows, skipped, detail);
   bool recovered = false;
   if (r == PrefsDatabase::OpenResult::NotAStore) {
     // Opening may have made an empty -wal/-shm beside the bad file; only what was there is kept.
@@ -62,7 +64,7 @@ void PrefsStore::OpenDatabase(bool retrying) {
       if (!retrying) status_ = PrefsOpenStatus::MemoryOnly;
       return;
     }
-    statusLine_ = "preferences: " + path_ + " was not a readable store (" + detail + "); moved it to " + *moved +
+    statusLine_ = "preferences: " + path_ + " was not a readable store (" + Printable(detail) + "); moved it to " + *moved +
                   " and started fresh";
     LogWarning(statusLine_);
     recovered = true;
@@ -71,8 +73,9 @@ void PrefsStore::OpenDatabase(bool retrying) {
       pendingClearAll_ = false;
       for (const auto& [key, value] : cache_) pending_.insert(key);
     }
-    r = PrefsDatabase::Open(path_, db_, rows, detail);
+    r = PrefsDatabase::Open(path_, db_, rows, skipped, detail);
   }
+  if (!retrying) LogSkipped(skipped);
 
   if (r == PrefsDatabase::OpenResult::Ok || r == PrefsDatabase::OpenResult::Fresh ||
       r == PrefsDatabase::OpenResult::ReadOnly) {
@@ -82,7 +85,10 @@ void PrefsStore::OpenDatabase(bool retrying) {
         if (pending_.count(row.key) || cache_.count(row.key)) continue;
         switch (row.kind) {
           case PrefsRow::Kind::Int:
-            if (row.i < INT32_MIN || row.i > INT32_MAX) continue;
+            if (row.i < INT32_MIN || row.i > INT32_MAX) {
+              if (!retrying) LogSkipped({{row.key, "an integer beyond 32 bits"}});
+              continue;
+            }
             cache_.emplace(std::move(row.key), Value(static_cast<int>(row.i)));
             break;
           case PrefsRow::Kind::Float:
@@ -97,9 +103,10 @@ void PrefsStore::OpenDatabase(bool retrying) {
   }
 
   if (r == PrefsDatabase::OpenResult::Busy) {
+    // Our own copies meet at the lock file first: this is another program holding the file.
     if (!retrying) {
-      status_ = PrefsOpenStatus::Held;
-      statusLine_ = heldLine;
+      status_ = PrefsOpenStatus::Busy;
+      statusLine_ = "the preferences store " + path_ + " is busy: another program has it locked";
     }
     return;
   }
@@ -112,6 +119,16 @@ void PrefsStore::OpenDatabase(bool retrying) {
     status_ = recovered ? PrefsOpenStatus::Recovered
                         : (r == PrefsDatabase::OpenResult::Fresh ? PrefsOpenStatus::Created : PrefsOpenStatus::Opened);
   }
+}
+
+void PrefsStore::LogSkipped(const std::vector<PrefsSkippedRow>& skipped) const {
+  // One line a row, but a file of thousands of strange rows does not flood the log.
+  constexpr size_t kMaxLines = 8;
+  for (size_t i = 0; i < skipped.size() && i < kMaxLines; ++i)
+    LogWarning("preferences: skipped the value of \"" + Printable(skipped[i].key) + "\" in " + path_ + " (" +
+               skipped[i].why + "); kept the rest");
+  if (skipped.size() > kMaxLines)
+    LogWarning("preferences: skipped " + std::to_string(skipped.size() - kMaxLines) + " more value(s) in " + path_);
 }
 
 bool PrefsStore::SetInt(std::string_view key, int value) { return Write(key, Value(value)); }
@@ -161,7 +178,7 @@ bool PrefsStore::DeleteKey(std::string_view key) {
 
 bool PrefsStore::DeleteAll() {
   cache_.clear();
-  if (path_.empty() || status_ == PrefsOpenStatus::Held) return false;
+  if (path_.empty() || Refused()) return false;
   if (txDepth_ > 0) {
     txClearAll_ = true;
     txKeys_.clear();
@@ -177,7 +194,7 @@ bool PrefsStore::DeleteAll() {
 }
 
 bool PrefsStore::Persist(std::string_view key, const Value* value) {
-  if (path_.empty() || status_ == PrefsOpenStatus::Held) return false;
+  if (path_.empty() || Refused()) return false;
   if (txDepth_ > 0) {
     bool seen = false;
     for (const std::string& k : txKeys_) seen = seen || k == key;
@@ -203,7 +220,7 @@ bool PrefsStore::WriteThrough(std::string_view key, const Value* value) {
 }
 
 bool PrefsStore::Retry() {
-  if (path_.empty() || status_ == PrefsOpenStatus::Held) return false;
+  if (path_.empty() || Refused()) return false;
   if (!db_) OpenDatabase(true);
   if (!db_) return false;
   if (FlushPending()) {
@@ -238,7 +255,7 @@ bool PrefsStore::CommitTransaction() {
   if (--txDepth_ > 0) return Persisted();
   const bool clearAll = txClearAll_;
   txClearAll_ = false;
-  if (path_.empty() || status_ == PrefsOpenStatus::Held) {
+  if (path_.empty() || Refused()) {
     txKeys_.clear();
     return false;
   }

@@ -12,6 +12,7 @@ namespace zn {
 
 class PrefsDatabase;
 class PrefsLock;
+struct PrefsSkippedRow;
 
 /// How opening the store went.
 enum class PrefsOpenStatus {
@@ -19,6 +20,7 @@ enum class PrefsOpenStatus {
   Created,     ///< no store was there (or it was empty): a fresh one was made
   Recovered,   ///< the file was not a readable store: moved aside, a fresh one was made
   Held,        ///< another running copy of the game holds it: nothing was read or touched
+  Busy,        ///< another program has the file locked: nothing was read or touched
   MemoryOnly,  ///< the disk could not be written (or no path): playing from memory, retrying on writes
 };
 
@@ -37,14 +39,14 @@ class PrefsStore {
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
 
-  /// What opening did. With `Held` the caller should print StatusLine() and quit.
+  /// What opening did. With `Held` or `Busy` the caller should print StatusLine() and quit.
   PrefsOpenStatus status() const { return status_; }
-  /// One line describing a `Held`, `Recovered` or `MemoryOnly` open (empty otherwise).
-  /// `Recovered` and `MemoryOnly` lines were already logged; a `Held` one is for the caller.
+  /// One line describing a `Held`, `Busy`, `Recovered` or `MemoryOnly` open (empty otherwise).
+  /// `Recovered` and `MemoryOnly` lines were already logged; a `Held` or `Busy` one is for the caller.
   const std::string& StatusLine() const { return statusLine_; }
   /// The file path given at construction.
   const std::string& path() const { return path_; }
-  /// True when every write so far has reached the disk (false for a memory-only or held store).
+  /// True when every write so far has reached the disk (false for a memory-only, held or busy store).
   bool Persisted() const;
 
   /// Stores an integer under key (replacing any value of any type). Returns Persisted().
@@ -89,6 +91,10 @@ class PrefsStore {
   using Cache = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
 
   void Open();
+  /// Held or Busy: the file belongs to someone else for now; it is neither read nor written.
+  bool Refused() const { return status_ == PrefsOpenStatus::Held || status_ == PrefsOpenStatus::Busy; }
+  size_t PendingCount() const { return pending_.size() + (pendingClearAll_ ? 1 : 0); }
+  void LogSkipped(const std::vector<PrefsSkippedRow>& skipped) const;
   void OpenDatabase(bool retrying);
   bool Write(std::string_view key, Value value);
   bool Persist(std::string_view key, const Value* value);

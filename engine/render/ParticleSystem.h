@@ -17,7 +17,7 @@ class ParticleSystem : public Renderable {
   ParticleSystem() : Renderable(kTagParticleSystem) {}
   enum class Space { World, Local };
   struct Particle {
-    Vec3 position;
+    Vec3 position;  // in the simulation space: world, or the object's local frame
     Vec3 velocity;
     float age;
     float lifetime;

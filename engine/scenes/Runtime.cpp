@@ -33,7 +33,7 @@ Runtime::Runtime(RuntimeDef def, SceneRegistry scenes)
   }
   if (def_.useStore) {
     store_ = std::make_unique<PrefsStore>(def_.prefsPath);
-    if (store_->status() == PrefsOpenStatus::Held) {
+    if (store_->status() == PrefsOpenStatus::Held || store_->status() == PrefsOpenStatus::Busy) {
       error_ = store_->StatusLine();
       status_ = Status::StoreHeld;
       return;

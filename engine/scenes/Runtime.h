@@ -53,7 +53,7 @@ class Runtime {
   enum class Status : uint8_t {
     Ok,
     BadScript,    ///< the input script could not be read (error() says why); exit 2
-    StoreHeld,    ///< the store is held by another copy (error() says so); exit 1
+    StoreHeld,    ///< the store is held by another copy or locked by another program (error() says so); exit 1
     ShaderError,  ///< a shader did not build: our bug; exit 1
     NoScene,      ///< the scene asked for is not registered; exit 2
   };

@@ -13,7 +13,6 @@ TEST(Math, ScalarHelpers) {
     const char* what;
     float got, want;
   };
-  float vel = 0.0f;
   const Case cases[] = {
       {"lerp clamps above", Lerp(0, 10, 1.5f), 10},
       {"lerp clamps below", Lerp(0, 10, -1), 0},
@@ -27,7 +26,6 @@ TEST(Math, ScalarHelpers) {
       {"lerp-angle short way", LerpAngle(350, 10, 0.5f), 360},
       {"delta-angle", DeltaAngle(350, 10), 20},
       {"delta-angle back", DeltaAngle(10, 350), -20},
-      {"smooth-damp first step", SmoothDamp(0, 10, vel, 0.3f, 0.02f), SmoothDamp(0, 10, vel = 0, 0.3f, 0.02f)},
   };
   for (const Case& c : cases) EXPECT_NEAR(c.got, c.want, 1e-4f) << c.what;
 }
@@ -35,6 +33,28 @@ TEST(Math, ScalarHelpers) {
 TEST(Math, BankersRounding) {
   const std::pair<float, int> cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {2.4f, 2}, {2.6f, 3}};
   for (auto [v, want] : cases) EXPECT_EQ(RoundHalfEven(v), want) << v;
+}
+
+// Smooth-damp is a critically damped spring with ω = 2 / smoothTime: from x0 with speed v0
+// towards a target T it follows x(t) = T + (c + (v0 + ω c) t) e^(−ω t), c = x0 − T, and
+// v(t) = (v0 − ω (v0 + ω c) t) e^(−ω t). Steps of 0.02 s stay on that curve.
+TEST(Math, SmoothDampFollowsTheCriticallyDampedSpring) {
+  struct Case {
+    float x0, v0, target, smoothTime;
+  };
+  for (Case c : {Case{0, 0, 10, 0.3f}, Case{5, -20, -3, 0.5f}, Case{-2, 4, 8, 1.0f}}) {
+    SCOPED_TRACE(c.smoothTime);
+    const double w = 2.0 / c.smoothTime, d = c.x0 - c.target;
+    float x = c.x0, v = c.v0;
+    for (int i = 1; i <= 50; ++i) {
+      x = SmoothDamp(x, c.target, v, c.smoothTime, 0.02f, 1e6f);
+      const double t = 0.02 * i, e = std::exp(-w * t);
+      const double wantX = c.target + (d + (c.v0 + w * d) * t) * e;
+      const double wantV = (c.v0 - w * (c.v0 + w * d) * t) * e;
+      ASSERT_NEAR(x, wantX, 2e-3 * (1.0 + std::fabs(d))) << "step " << i;
+      ASSERT_NEAR(v, wantV, 2e-2 * (1.0 + std::fabs(d))) << "step " << i;
+    }
+  }
 }
 
 TEST(Math, SmoothDampConvergesWithoutOvershoot) {

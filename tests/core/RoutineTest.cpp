@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/AllocCounter.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 
@@ -114,10 +115,15 @@ TEST(Routines, StartedByNameWithArgument) {
 }
 
 TEST(Routines, ThousandsWaitWithoutAllocatingPerFrame) {
+  ASSERT_TRUE(AllocCounter::Enabled()) << "this test links the counting allocator";
   Rig r;
   for (int i = 0; i < 2000; ++i) r.host->StartRoutine(r.host->WaitGame(100.0f));
-  r.Frames(5);
+  r.Frames(5);  // the first frames may size what they need
+  const uint64_t before = AllocCounter::Count();
+  r.Frames(100);
+  EXPECT_EQ(AllocCounter::Count() - before, 0u) << "waiting routines cost no allocation per frame";
   EXPECT_EQ(r.scene.routines().Count(), 2000u);
+  EXPECT_TRUE(r.host->marks.empty()) << "none has finished its 100 s";
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "tests/game/GameFixture.h"
 #include "engine/render/Renderer.h"
 
@@ -6,16 +8,29 @@ namespace {
 
 using testing::GameStage;
 
+// After more than 2 s without look or move input the view turns behind the player, each step
+// closing the fraction fixedDeltaTime · offsetSpeed of the angle that is left.
 TEST(Camera, RecentresBehindThePlayerAfterTwoIdleSeconds) {
   GameStage st;
-  st.Frames(2);
   st.cam->offsetSpeed = 4.0f;
+  st.Frames(2);  // idle from the first step on
   st.player->transform().SetRotation(zn::Euler(0, 90, 0));
-  st.Frames(60);  // 1.2 s idle: still where it was
-  EXPECT_NEAR(st.cam->transform().eulerAngles().y, 0.0f, 1.0f);
+  int idleSteps = 2;
+  while (std::fabs(zn::DeltaAngle(st.cam->transform().eulerAngles().y, 0.0f)) < 1e-3f && idleSteps < 400) {
+    st.Frames(1);
+    ++idleSteps;
+  }
+  // Steps of 0.02 s: the turn starts in the first step past 2 s, the 101st (the 100th or 102nd
+  // with the rounding of the summed steps).
+  EXPECT_GE(idleSteps, 100);
+  EXPECT_LE(idleSteps, 102);
+  const float startLeft = std::fabs(zn::DeltaAngle(st.cam->transform().eulerAngles().y, 90.0f));
+  st.Frames(20);
+  const float left = std::fabs(zn::DeltaAngle(st.cam->transform().eulerAngles().y, 90.0f));
+  EXPECT_NEAR(left, startLeft * std::pow(1.0f - 0.02f * 4.0f, 20.0f), 0.1f);
   st.Frames(150);
-  EXPECT_LT(std::fabs(zn::DeltaAngle(st.cam->transform().eulerAngles().y, 90.0f)), 3.0f);
-  EXPECT_NEAR(zn::DeltaAngle(st.cam->lookAngle, 90.0f), 0.0f, 3.0f)
+  EXPECT_LT(std::fabs(zn::DeltaAngle(st.cam->transform().eulerAngles().y, 90.0f)), 0.1f);
+  EXPECT_NEAR(zn::DeltaAngle(st.cam->lookAngle, 90.0f), 0.0f, 0.1f)
       << "manual control resumes from the recentred angle";
   float before = st.cam->lookAngle;
   st.Axis("CNMouseX", 1.0f);
@@ -52,12 +67,22 @@ TEST(Camera, WallPullsInButTriggersAndOwnCollidersDoNot) {
   st.Frames(1);
   EXPECT_EQ(st.cam->checkObstacles(camPos, head, 0.1f), 0.0f) << "triggers never pull in";
 
+  // Something the player carries, on a layer the camera otherwise avoids, right behind the head.
+  zn::GameObject* own = st.scene.CreateObject("carried", &st.player->transform());
+  own->SetLayer(kDefaultLayer);
+  own->transform().SetPosition(head + zn::Vec3(0, 0, -0.6f));
+  own->AddComponent<zn::Rigidbody>()->SetKinematic(true);  // a body of its own, not part of the player's
+  own->AddComponent<zn::BoxCollider>(zn::Vec3(1, 1, 0.2f));
+  st.Frames(1);
+  EXPECT_EQ(st.cam->checkObstacles(camPos, head, 0.1f), 0.0f) << "the player's own colliders never pull in";
+
   zn::GameObject* wall = st.scene.CreateObject("wall");
   wall->transform().SetPosition(head + zn::Vec3(0, 0, -2.0f));
   wall->AddComponent<zn::BoxCollider>(zn::Vec3(4, 4, 0.2f));
   st.Frames(1);
   float d = st.cam->checkObstacles(camPos, head, 0.1f);
-  EXPECT_NEAR(d, 1.1f, 0.15f) << "camera to the wall's near face";
+  // The wall's near face is 1.9 m behind the head, 1.1 m from the camera.
+  EXPECT_NEAR(d, 1.1f, 0.02f) << "camera to the wall's near face";
 }
 
 TEST(Camera, TargetViewRunsInSlowMotionForRealSeconds) {

@@ -36,46 +36,75 @@ StatesManager* AddNonPlayer(GameStage& st, zn::Vec3 at) {
   return sm;
 }
 
-TEST(Character, FallDamageTable) {
-  // Dropped from a height onto the ground with real physics; the damage comes from the drop.
+// Real drops onto flat ground. A fall is measured from where it begins (vertical speed below
+// −4 m/s), so a first drop finds how far a body falls before that; each case then starts that
+// much higher, making the measured height exactly the case's. Damage: min(10·h − 20, 300) for a
+// height h above 2, rounded to whole points.
+TEST(Character, FallDamageOfRealDropsFollowsTheTable) {
+  auto startFall = [](GameStage& st, float above) {
+    st.Frames(30);  // standing still on the ground
+    const float stand = st.player->transform().position().y;
+    zn::Vec3 p = st.player->transform().position();
+    st.player->transform().SetPosition({p.x, stand + above, p.z});
+    return stand;
+  };
+  float lead = 0;  // how far a body falls before its fall is measured
+  {
+    GameStage st;
+    const float stand = startFall(st, 10.0f);
+    for (int i = 0; i < 120 && !st.player->isFalling; ++i) st.Frames(1);
+    ASSERT_TRUE(st.player->isFalling);
+    lead = stand + 10.0f - st.player->fallPos;
+    ASSERT_GT(lead, 0.8f) << "4 m/s is reached after 0.82 m of free fall";
+    ASSERT_LT(lead, 1.0f);
+  }
   struct Case {
     float height;
     int damage;
   };
-  for (Case c : {Case{1.8f, 0}, Case{2.5f, 5}, Case{12.0f, 100}, Case{40.0f, 300}}) {
+  for (Case c : {Case{1.8f, 0}, Case{2.0f, 0}, Case{2.5f, 5}, Case{3.0f, 10}, Case{12.0f, 100}, Case{40.0f, 300},
+                 Case{45.0f, 300}}) {
+    SCOPED_TRACE(c.height);
     GameStage st;
-    st.Frames(2);
+    const float stand = startFall(st, c.height + lead);
     st.player->curArmor = 0;
-    st.player->curHealth = 1000;
     st.player->maxHealth = 1000;
-    zn::Vec3 p = st.player->transform().position();
-    // The fall is measured from where it begins (vertical speed below −4 m/s): start a bit
-    // higher so that the measured drop is the wanted one.
-    float start = c.height + 0.816f;  // v² / 2g for 4 m/s
-    st.player->transform().SetPosition({p.x, p.y + start, p.z});
-    st.Frames(200);
-    EXPECT_NEAR(1000 - st.player->curHealth, c.damage, c.damage ? c.damage * 0.08 + 1 : 0)
-        << "drop of " << c.height;
+    st.player->curHealth = 1000;
+    bool measured = false;
+    for (int i = 0; i < 300; ++i) {
+      st.Frames(1);
+      if (st.player->isFalling && !measured) {
+        measured = true;
+        EXPECT_NEAR(st.player->fallPos - stand, c.height, 1e-3f);
+      }
+    }
+    EXPECT_TRUE(measured);
+    EXPECT_FALSE(st.player->isFalling) << "landed";
+    EXPECT_EQ(1000 - st.player->curHealth, c.damage);
   }
-  EXPECT_EQ(StatesManager::FallDamage(2.0f), 0);
-  EXPECT_EQ(StatesManager::FallDamage(2.5f), 5);
-  EXPECT_EQ(StatesManager::FallDamage(40.0f), 300);
 }
 
+// Steady speeds (once the stick and the animator have settled), along the camera's forward:
+// walking 4 m/s, sprinting 6 m/s.
 TEST(Character, WalksTheWayTheStickPointsRelativeToTheView) {
   GameStage st;
   st.Frames(5);
-  zn::Vec3 start = st.player->transform().position();
+  auto speedOverOneSecond = [&] {
+    const zn::Vec3 from = st.player->transform().position();
+    st.Frames(50);
+    return st.player->transform().position() - from;
+  };
   st.Axis("Vertical", 1.0f);
-  st.Frames(100);  // 2 s
-  zn::Vec3 moved = st.player->transform().position() - start;
-  EXPECT_GT(moved.z, 6.0f) << "walking at 4 m/s along the camera's forward";
-  EXPECT_NEAR(moved.x, 0, 0.5f);
+  st.Frames(50);  // settling
+  const zn::Vec3 walk = speedOverOneSecond();
+  EXPECT_NEAR(walk.z, 4.0f, 0.1f) << "walking";
+  EXPECT_NEAR(walk.x, 0.0f, 0.05f);
   st.Hold("Run", true);
-  start = st.player->transform().position();
-  st.Frames(50);
+  st.Frames(25);
   EXPECT_TRUE(st.player->states.isRunning);
-  EXPECT_GT((st.player->transform().position() - start).z, 2.6f) << "sprinting at 6 m/s";
+  const zn::Vec3 run = speedOverOneSecond();
+  EXPECT_NEAR(run.z, 6.0f, 0.1f) << "sprinting";
+  EXPECT_NEAR(run.x, 0.0f, 0.05f);
 }
 
 TEST(Character, StaminaExhaustionBlocksSprintUntilFull) {
@@ -222,6 +251,47 @@ TEST(Character, FacesItsDirectionWithoutInput) {
   st.player->transform().SetRotation(zn::Euler(0, 70, 0));
   st.Frames(30);
   EXPECT_NEAR(st.player->transform().eulerAngles().y, 70.0f, 0.5f);
+}
+
+}  // namespace
+}  // namespace Zarnet
+
+namespace Zarnet {
+namespace {
+
+// Walking at a wall turned 45° across the path, the capsule glides along it at about the walking
+// speed's share along the wall (cos² 45° of the speed toward +z) instead of sticking; the
+// end of a bench that reaches to 5 cm of the capsule's middle is walked past (with friction
+// the capsule stopped on it); a 0.15 m kerb is stepped onto as before.
+TEST(Character, CapsuleGlidesAlongObstaclesAndStillStepsOntoKerbs) {
+  struct Case {
+    const char* name;
+    zn::Vec3 offset, size;  // from the player's start; box size
+    float yaw;
+    float minForward;   // metres along +z after 2 s
+    float minHeight;    // of the feet at the end
+  };
+  const Case cases[] = {
+      {"wall at 45 degrees", {0, 1.5f, 3.0f}, {12, 3, 0.3f}, 45.0f, 4.5f, -1.0f},
+      {"bench end", {0.05f + 0.9f, 0.3f, 2.5f}, {1.8f, 0.6f, 0.5f}, 0.0f, 5.0f, -1.0f},
+      {"kerb", {0, 0.075f, 14.0f}, {20, 0.15f, 20}, 0.0f, 5.0f, 0.12f},
+  };
+  for (const Case& c : cases) {
+    GameStage st;
+    st.Frames(40);  // landed
+    const zn::Vec3 start = st.player->transform().position();
+    zn::GameObject* box = st.scene.CreateObject("obstacle");
+    box->transform().SetPositionAndRotation(start + c.offset, zn::Euler(0, c.yaw, 0));
+    box->AddComponent<zn::BoxCollider>(c.size);
+    st.Frames(1);
+    st.Axis("Vertical", 1.0f);
+    st.Frames(100);  // 2 s at 4 m/s: 8 m on open ground
+    const zn::Vec3 end = st.player->transform().position();
+    EXPECT_GT(end.z - start.z, c.minForward) << c.name;
+    if (c.minHeight > 0) {
+      EXPECT_GT(end.y, start.y + c.minHeight) << c.name << ": up on the kerb";
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -62,11 +63,11 @@ class CityNavBake : public ::testing::Test {
     world_ = new PhysicsWorld(*scene_);
     BuildCity(*scene_, *layout_);
     // The bake every case starts from, as a first run leaves it beside its profile.
-    const Outcome first = Add({"", Good()});
+    const Outcome first = Add({"", GoodFolder()});
     ASSERT_TRUE(first.built);
     ASSERT_GT(first.polygons, 100);
-    ASSERT_TRUE(fs::exists(Good()));
     reference_ = first;
+    ASSERT_TRUE(fs::exists(Good()));
   }
   static void TearDownTestSuite() {
     delete world_;
@@ -76,7 +77,8 @@ class CityNavBake : public ::testing::Test {
     delete dir_;
   }
 
-  static std::string Good() { return (*dir_ / "good.bin").string(); }
+  static std::string GoodFolder() { return (*dir_ / "good").string(); }
+  static std::string Good() { return ProfileCityBakeFile(GoodFolder(), reference_.source); }
   static fs::path Case(const std::string& name) { return *dir_ / name; }
 
   static Outcome Add(const CityNavBakes& bakes) {
@@ -103,7 +105,7 @@ CityNavBake::Outcome CityNavBake::reference_;
 TEST_F(CityNavBake, ShippedBakeOfThisCityIsLoadedAndNothingIsWritten) {
   const fs::path shipped = Case("ship/data/nav/city.bin");
   WriteBytes(shipped, ReadBytes(Good()));
-  const fs::path profile = Case("ship/profile-city-nav.bin");
+  const fs::path profile = Case("ship/profile-city-nav");
   LogCapture log;
   const Outcome o = Add({shipped.string(), profile.string()});
   EXPECT_FALSE(o.built);
@@ -138,7 +140,7 @@ TEST_F(CityNavBake, BadShippedBakesCostOneLineAndTheProfileBakeIsUsed) {
     const fs::path shipped = Case(std::string(c.name) + "/data/nav/city.bin");
     WriteBytes(shipped, c.bytes);
     LogCapture log;
-    const Outcome o = Add({shipped.string(), Good()});
+    const Outcome o = Add({shipped.string(), GoodFolder()});
     EXPECT_FALSE(o.built) << c.name;
     EXPECT_EQ(o.source, reference_.source) << c.name;
     ASSERT_EQ(log.Lines().size(), 1u) << c.name;
@@ -149,7 +151,7 @@ TEST_F(CityNavBake, BadShippedBakesCostOneLineAndTheProfileBakeIsUsed) {
   fs::create_directories(folder);
   for (const fs::path& missing : {Case("none/data/nav/city.bin"), folder}) {
     LogCapture log;
-    const Outcome o = Add({missing.string(), Good()});
+    const Outcome o = Add({missing.string(), GoodFolder()});
     EXPECT_FALSE(o.built);
     EXPECT_EQ(o.polygons, reference_.polygons);
     ASSERT_EQ(log.Lines().size(), 1u);
@@ -162,7 +164,8 @@ TEST_F(CityNavBake, WithNoBakeThatFitsTheCityIsBuiltAndBakedBesideTheProfile) {
   std::vector<char> flipped = ReadBytes(Good());
   flipped[100] ^= 0x01;
   WriteBytes(shipped, flipped);
-  const fs::path profile = Case("rebuild/profile-city-nav.bin");
+  const fs::path profile = Case("rebuild/profile-city-nav");
+  const fs::path baked = ProfileCityBakeFile(profile.string(), reference_.source);
   {
     LogCapture log;
     const Outcome o = Add({shipped.string(), profile.string()});
@@ -172,14 +175,93 @@ TEST_F(CityNavBake, WithNoBakeThatFitsTheCityIsBuiltAndBakedBesideTheProfile) {
     EXPECT_EQ(log.Lines().size(), 1u);
   }
   // Baked beside the profile: the next start loads it, past the same bad shipped bake.
-  ASSERT_TRUE(fs::exists(profile));
+  ASSERT_TRUE(fs::exists(baked));
   const Outcome next = Add({shipped.string(), profile.string()});
   EXPECT_FALSE(next.built);
   EXPECT_EQ(next.source, reference_.source);
+  // A damaged profile bake: one line, built again, and the file replaced by a sound one.
+  std::vector<char> damaged = ReadBytes(baked);
+  damaged[damaged.size() / 3] ^= 0x10;
+  WriteBytes(baked, damaged);
+  {
+    LogCapture log;
+    const Outcome o = Add({"", profile.string()});
+    EXPECT_TRUE(o.built);
+    EXPECT_EQ(o.source, reference_.source);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains(baked.string())) << log.Lines().front();
+  }
+  EXPECT_EQ(ReadBytes(baked), ReadBytes(Good())) << "the damaged bake was replaced";
+  EXPECT_FALSE(Add({"", profile.string()}).built);
   // No bakes at all: built, nothing written anywhere.
   const Outcome none = Add({"", ""});
   EXPECT_TRUE(none.built);
   EXPECT_EQ(none.source, reference_.source);
+}
+
+// A second city (another seed) in the same profile gets a bake of its own; both then start
+// without a build.
+TEST_F(CityNavBake, EachCityOfAProfileKeepsItsOwnBake) {
+  const fs::path profile = Case("two/profile-city-nav");
+  const CityLayout otherLayout = GenerateCity(4, SmallTown());
+  Scene other("city", 4);
+  PhysicsWorld otherWorld(other);
+  BuildCity(other, otherLayout);
+  auto addOther = [&] {
+    int reports = 0;
+    NavSurface* surface = AddCityNavigation(other, otherLayout, {"", profile.string()}, 2, [&](float) { ++reports; });
+    Outcome o{reports > 1, surface->mesh().polygonCount(), surface->mesh().sourceHash()};
+    other.Remove(&surface->gameObject());
+    other.EndFrame();
+    return o;
+  };
+  EXPECT_TRUE(Add({"", profile.string()}).built);
+  const Outcome second = addOther();
+  EXPECT_TRUE(second.built);
+  ASSERT_NE(second.source, reference_.source);
+  EXPECT_TRUE(fs::exists(ProfileCityBakeFile(profile.string(), reference_.source)));
+  EXPECT_TRUE(fs::exists(ProfileCityBakeFile(profile.string(), second.source)));
+  LogCapture log;
+  const Outcome firstAgain = Add({"", profile.string()});
+  const Outcome secondAgain = addOther();
+  EXPECT_FALSE(firstAgain.built);
+  EXPECT_EQ(firstAgain.source, reference_.source);
+  EXPECT_FALSE(secondAgain.built);
+  EXPECT_EQ(secondAgain.source, second.source);
+  EXPECT_EQ(secondAgain.polygons, second.polygons);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+// The folder keeps the most recently used cities; a bake used again is kept over newer ones.
+TEST(CityNavBakeFolder, TrimmingKeepsTheMostRecentlyUsedAndNothingElseIsTouched) {
+  const fs::path folder = fs::temp_directory_path() / ("zn_city_nav_trim_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const auto t0 = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  std::vector<std::string> files;
+  for (uint64_t i = 0; i < 8; ++i) {
+    files.push_back(ProfileCityBakeFile(folder.string(), 0x1000 + i));
+    WriteBytes(files.back(), {'x'});
+    fs::last_write_time(files.back(), t0 + std::chrono::minutes(i));  // file 7 the newest
+  }
+  EXPECT_EQ(fs::path(files[3]).filename(), "city-0000000000001003.bin");
+  const fs::path notOurs = folder / "notes.txt";
+  const fs::path oddName = folder / "city-xyz.bin";
+  WriteBytes(notOurs, {'n'});
+  WriteBytes(oddName, {'o'});
+  fs::last_write_time(notOurs, t0 - std::chrono::hours(5));
+  fs::last_write_time(oddName, t0 - std::chrono::hours(5));
+  TouchProfileCityBake(files[1]);  // played again just now
+  TrimProfileCityBakes(folder.string(), 3);
+  std::vector<std::string> kept;
+  for (const std::string& f : files)
+    if (fs::exists(f)) kept.push_back(fs::path(f).filename().string());
+  EXPECT_EQ(kept, (std::vector<std::string>{"city-0000000000001001.bin", "city-0000000000001006.bin",
+                                            "city-0000000000001007.bin"}));
+  EXPECT_TRUE(fs::exists(notOurs));
+  EXPECT_TRUE(fs::exists(oddName));
+  fs::remove_all(folder);
+  EXPECT_EQ(ProfileCityBakeFile("", 1), "");
 }
 
 TEST(CityNavBakePath, ShippedBakeIsBesideTheProgramOrItsFolder) {

@@ -39,6 +39,13 @@ TEST(Md5Sum, DefaultsAreFixedTenCharacterNames) {
   EXPECT_EQ(s.moneyKey, "money");
 }
 
+// Digests of the stored texts, from coreutils md5sum (text + salt), never from the code under test.
+constexpr const char* kMd5Of250 = "ae93cbccdd8b6e2f5a711aa524376642";        // "250Kt7vQm2xRa"
+constexpr const char* kMd5Of0 = "d64e4f653c62a0b476f29493f56a035c";          // "0Kt7vQm2xRa"
+constexpr const char* kMd5OfMinus150 = "f183a7fe728b89ca49eb628b6d06b509";   // "-150Kt7vQm2xRa"
+constexpr const char* kMd5Of250OtherSalt = "ce1133c063458a7e24523cf57c3708d3";  // "2500000000000"
+constexpr const char* kMd5Of40Custom = "4d9c6d1d8714fd11ee68fb15bddb26dc";   // "40abcdefghij"
+
 class MoneyTest : public ::testing::Test {
  protected:
   test::TempDir dir;
@@ -49,10 +56,11 @@ class MoneyTest : public ::testing::Test {
 TEST_F(MoneyTest, WrittenMoneyVerifiesAndSurvivesReopen) {
   ASSERT_TRUE(MoneyIntegrity::WriteMoney(store, 250));
   EXPECT_EQ(store.GetInt("money"), 250);
-  EXPECT_EQ(store.GetString(settings.moneyDigestKey), Md5Sum("250"));
+  EXPECT_EQ(store.GetString(settings.moneyDigestKey), kMd5Of250);
   EXPECT_EQ(MoneyIntegrity::VerifyMoney(store), 250);
 
   MoneyIntegrity::WriteMoney(store, -150);  // negative money has a digest like any other
+  EXPECT_EQ(store.GetString(settings.moneyDigestKey), kMd5OfMinus150);
   EXPECT_EQ(MoneyIntegrity::VerifyMoney(store), -150);
 }
 
@@ -65,11 +73,9 @@ TEST_F(MoneyTest, TamperedOrUnsignedMoneyIsResetToZero) {
       {"edited value", [](PrefsStore& s, const IntegritySettings&) { s.SetInt("money", 99999); }},
       {"digest deleted", [](PrefsStore& s, const IntegritySettings& k) { s.DeleteKey(k.moneyDigestKey); }},
       {"digest of another salt",
-       [](PrefsStore& s, const IntegritySettings& k) {
-         IntegritySettings other = k;
-         other.salt = "0000000000";
-         s.SetString(k.moneyDigestKey, Md5Sum("250", other));
-       }},
+       [](PrefsStore& s, const IntegritySettings& k) { s.SetString(k.moneyDigestKey, kMd5Of250OtherSalt); }},
+      {"digest in capitals",
+       [](PrefsStore& s, const IntegritySettings& k) { s.SetString(k.moneyDigestKey, "AE93CBCCDD8B6E2F5A711AA524376642"); }},
       {"digest stored as int", [](PrefsStore& s, const IntegritySettings& k) { s.SetInt(k.moneyDigestKey, 1); }},
   };
   for (const Case& c : cases) {
@@ -77,7 +83,7 @@ TEST_F(MoneyTest, TamperedOrUnsignedMoneyIsResetToZero) {
     c.tamper(store, settings);
     EXPECT_EQ(MoneyIntegrity::VerifyMoney(store), 0) << c.name;
     EXPECT_EQ(store.GetInt("money", -1), 0) << c.name;
-    EXPECT_EQ(store.GetString(settings.moneyDigestKey), Md5Sum("0")) << c.name << ": saved again with a fresh digest";
+    EXPECT_EQ(store.GetString(settings.moneyDigestKey), kMd5Of0) << c.name << ": saved again with a fresh digest";
     EXPECT_EQ(MoneyIntegrity::VerifyMoney(store), 0) << c.name;
   }
 }
@@ -93,7 +99,7 @@ TEST_F(MoneyTest, OtherSettingsUseTheirOwnKeys) {
   custom.salt = "abcdefghij";
   custom.moneyDigestKey = "KeyKeyKey1";
   MoneyIntegrity::WriteMoney(store, 40, custom);
-  EXPECT_EQ(store.GetString("KeyKeyKey1"), Md5Sum("40", custom));
+  EXPECT_EQ(store.GetString("KeyKeyKey1"), kMd5Of40Custom);
   EXPECT_FALSE(store.HasKey(settings.moneyDigestKey));
   EXPECT_EQ(MoneyIntegrity::VerifyMoney(store, custom), 40);
   EXPECT_EQ(MoneyIntegrity::VerifyMoney(store), 0) << "the default digest key holds nothing";

@@ -73,6 +73,40 @@ const CorruptCase kCorruptCases[] = {
      }},
     {"table of the right name with other columns",
      [](const std::string& p) { MakeForeignDatabase(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value);"); }},
+    // Damage to the header or the schema page of a real store, which SQLite itself does not
+    // call corrupt: an emptied schema page reads as a database with no tables at all.
+    {"schema page emptied",
+     [](const std::string& p) {
+       std::string full = MakeFullStore(p);
+       ASSERT_GT(full.size(), 4096u * 4);
+       full[103] = full[104] = '\0';  // page 1's cell count (its b-tree header follows the 100-byte file header)
+       test::WriteAll(p, full);
+     }},
+    {"schema page emptied and the application id lost",
+     [](const std::string& p) {
+       std::string full = MakeFullStore(p);
+       full[103] = full[104] = '\0';
+       for (int i = 68; i < 72; ++i) full[static_cast<size_t>(i)] = '\0';
+       test::WriteAll(p, full);
+     }},
+    {"schema format zeroed",
+     [](const std::string& p) {
+       std::string full = MakeFullStore(p);
+       for (int i = 44; i < 48; ++i) full[static_cast<size_t>(i)] = '\0';
+       test::WriteAll(p, full);
+     }},
+    {"write version above 2",
+     [](const std::string& p) {
+       std::string full = MakeFullStore(p);
+       full[18] = 3;
+       test::WriteAll(p, full);
+     }},
+    {"read version above 2",
+     [](const std::string& p) {
+       std::string full = MakeFullStore(p);
+       full[19] = 3;
+       test::WriteAll(p, full);
+     }},
     {"garbage with write-ahead log",
      [](const std::string& p) {
        test::WriteAll(p, std::string(8192, 'Z'));
@@ -151,6 +185,89 @@ TEST(CorruptStore, EmptyFileIsAFreshStoreNotACorruptOne) {
   EXPECT_TRUE(dir.Entries("prefs.sqlite.corrupt-").empty());
 }
 
+// Files SQLite has only begun are new, whatever their size: nothing was ever stored in them.
+TEST(CorruptStore, FilesWithNothingEverStoredAreFreshStores) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::string& path);
+  };
+  const Case cases[] = {
+      {"empty file", [](const std::string& p) { test::WriteAll(p, ""); }},
+      {"header page only, as a creation cut short leaves it",
+       [](const std::string& p) { MakeForeignDatabase(p, "PRAGMA journal_mode=WAL;"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::string path = dir.File("prefs.sqlite");
+    c.make(path);
+    LogCapture log;
+    {
+      PrefsStore store(path);
+      EXPECT_EQ(store.status(), PrefsOpenStatus::Created);
+      EXPECT_TRUE(store.SetInt("money", 3));
+    }
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(dir.Entries("prefs.sqlite.corrupt-").empty());
+    EXPECT_EQ(PrefsStore(path).GetInt("money"), 3);
+  }
+}
+
+// Rows a store of this version cannot read, written by hand (as another version of the game or
+// a bit flip in a value would leave them): each costs its own value and one line, never the
+// profile.
+TEST(StrangeRows, EachIsSkippedWithOneLineAndTheRestIsKept) {
+  struct Row {
+    const char* key;
+    const char* insert;  // the raw row
+    const char* why;     // what its line says
+  };
+  const Row rows[] = {
+      {"kind seven", "INSERT INTO prefs VALUES ('kind seven', 7, 1)", "unknown kind 7"},
+      {"kind minus one", "INSERT INTO prefs VALUES ('kind minus one', -1, 1)", "unknown kind -1"},
+      {"kind as text", "INSERT INTO prefs VALUES ('kind as text', 'int', 1)", "kind that is not a number"},
+      {"int holding text", "INSERT INTO prefs VALUES ('int holding text', 0, 'ten')", "not of its kind"},
+      {"int beyond 32 bits", "INSERT INTO prefs VALUES ('int beyond 32 bits', 0, 1099511627776)", "beyond 32 bits"},
+  };
+  test::TempDir dir;
+  const std::string path = dir.File("prefs.sqlite");
+  {
+    PrefsStore store(path);
+    store.SetInt("money", 1200);
+    store.SetString("name", "GG");
+    store.SetFloat("volume", 0.5f);
+  }
+  std::string sql = "PRAGMA ignore_check_constraints=1;";
+  for (const Row& r : rows) sql += std::string(r.insert) + ";";
+  MakeForeignDatabase(path, sql.c_str());
+
+  LogCapture log;
+  {
+    PrefsStore store(path);
+    EXPECT_EQ(store.status(), PrefsOpenStatus::Opened);
+    EXPECT_EQ(store.GetInt("money"), 1200);
+    EXPECT_EQ(store.GetString("name"), "GG");
+    EXPECT_EQ(store.GetFloat("volume"), 0.5f);
+    EXPECT_EQ(store.Count(), 3u);
+    ASSERT_EQ(log.Lines().size(), std::size(rows));
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.key);
+      EXPECT_FALSE(store.HasKey(r.key));
+      EXPECT_EQ(log.Count(std::string("\"") + r.key + "\""), 1);
+      for (const std::string& line : log.Lines()) {
+        if (line.find(std::string("\"") + r.key + "\"") != std::string::npos) {
+          EXPECT_NE(line.find(r.why), std::string::npos) << line;
+        }
+      }
+    }
+    EXPECT_TRUE(store.SetInt("kind seven", 4)) << "a skipped key can be written again";
+  }
+  EXPECT_TRUE(dir.Entries("prefs.sqlite.corrupt-").empty()) << "the profile stays where it is";
+  PrefsStore reopened(path);
+  EXPECT_EQ(reopened.GetInt("kind seven"), 4);
+  EXPECT_EQ(reopened.GetInt("money"), 1200);
+}
+
 TEST(DiskFailure, UnwritablePlaceKeepsPlayingFromMemoryAndRetries) {
   test::TempDir dir;
   const std::string folder = dir.File("data");
@@ -180,6 +297,42 @@ TEST(DiskFailure, UnwritablePlaceKeepsPlayingFromMemoryAndRetries) {
   EXPECT_EQ(reopened.GetInt("money"), 5) << "writes held in memory were saved by the retry";
   EXPECT_EQ(reopened.GetInt("health"), 80);
   EXPECT_FALSE(reopened.HasKey("name"));
+}
+
+// At exit the store names the changes it could not save, and only when there were some.
+TEST(DiskFailure, ChangesLostAtExitAreCountedAndNoneMeansNoLine) {
+  struct Case {
+    const char* name;
+    void (*change)(PrefsStore& store);
+    const char* line;  // expected at exit, or nullptr for none
+  };
+  const Case cases[] = {
+      {"nothing changed", [](PrefsStore&) {}, nullptr},
+      {"only reads", [](PrefsStore& s) { (void)s.GetInt("money"); }, nullptr},
+      {"two keys changed, one twice",
+       [](PrefsStore& s) {
+         s.SetInt("money", 1);
+         s.SetInt("money", 2);
+         s.SetString("name", "GG");
+       },
+       "2 change(s) could not be saved"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    const std::string folder = dir.File("data");
+    test::WriteAll(folder, "a file where the folder should be");
+    LogCapture log;
+    {
+      PrefsStore store(folder + "/prefs.sqlite");
+      ASSERT_EQ(store.status(), PrefsOpenStatus::MemoryOnly);
+      c.change(store);
+    }
+    EXPECT_EQ(log.Count("could not be saved"), c.line ? 1 : 0);
+    if (c.line) {
+      EXPECT_EQ(log.Count(c.line), 1);
+    }
+  }
 }
 
 // Runs body in a child process and returns its exit status (0 = every check held).

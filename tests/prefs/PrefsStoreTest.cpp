@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -156,6 +157,33 @@ TEST_F(PrefsStoreTest, SecondOpenWhileHeldIsReportedNotCorrupt) {
   Reopen();  // the lock went with the first store
   EXPECT_EQ(store->status(), PrefsOpenStatus::Opened);
   EXPECT_EQ(store->GetInt("money"), 20);
+}
+
+TEST_F(PrefsStoreTest, FileLockedByAnotherProgramIsBusyNotACopyOfTheGame) {
+  store->SetInt("money", 10);
+  store.reset();
+  // Another program keeps the file locked (a backup tool, a database browser).
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(other);
+  {
+    LogCapture log;
+    PrefsStore second(path);
+    EXPECT_EQ(second.status(), PrefsOpenStatus::Busy);
+    EXPECT_NE(second.StatusLine().find("busy"), std::string::npos) << second.StatusLine();
+    EXPECT_EQ(second.StatusLine().find("running copy"), std::string::npos) << second.StatusLine();
+    EXPECT_NE(second.StatusLine().find(path), std::string::npos);
+    EXPECT_FALSE(second.SetInt("money", 99));
+    EXPECT_FALSE(second.Persisted());
+    EXPECT_TRUE(log.Lines().empty()) << "the program prints the line, not the library";
+  }
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(dir.Entries("prefs.sqlite.corrupt").empty());
+  Reopen();
+  EXPECT_EQ(store->status(), PrefsOpenStatus::Opened);
+  EXPECT_EQ(store->GetInt("money"), 10);
 }
 
 TEST(PrefsStorePaths, MissingParentFoldersAreMade) {

@@ -59,13 +59,21 @@ TEST_F(ParticleTest, PlayingEmitsAtTheRateWithoutAllocatingAndStopStops) {
   EXPECT_EQ(ps->particleCount(), 0);
 }
 
-TEST_F(ParticleTest, NonLoopingSystemStopsAfterItsDuration) {
+TEST_F(ParticleTest, NonLoopingSystemEmitsThroughItsDurationThenStops) {
   ps->loop = false;
   ps->duration = 0.5f;
   ps->emissionRate = 100.0f;
+  ps->startLifetime = 10.0f;  // every particle emitted stays countable
   ps->Play();
-  Run(40);
+  Run(15);  // a quarter of a second: still emitting, at 100 a second
+  EXPECT_TRUE(ps->isPlaying());
+  EXPECT_NEAR(ps->particleCount(), 25, 1);
+  Run(15);  // the half second is over (30 frames of 1/60 s)
   EXPECT_FALSE(ps->isPlaying());
+  EXPECT_NEAR(ps->particleCount(), 50, 1) << "one cycle's worth, no more";
+  const int emitted = ps->particleCount();
+  Run(60);
+  EXPECT_EQ(ps->particleCount(), emitted) << "nothing emitted after the cycle; live ones stay";
 }
 
 TEST_F(ParticleTest, GravityColourAndSizeOverLifetime) {
@@ -85,14 +93,33 @@ TEST_F(ParticleTest, GravityColourAndSizeOverLifetime) {
   EXPECT_NEAR(p.size, 2.0f, 0.05f);
 }
 
-TEST_F(ParticleTest, LocalSpaceParticlesMoveWithTheirObject) {
-  ps->simulationSpace = ParticleSystem::Space::Local;
-  ps->startSpeed = 0.0f;
-  loop.RunFrame();
-  ps->Emit(1);
-  ps->transform().SetPosition(Vec3(20, 5, 0));
-  loop.RunFrame();
-  EXPECT_NEAR(ps->transform().TransformPoint(ps->particles()[0].position).x, 20.0f, 1e-3f);
+TEST_F(ParticleTest, LocalParticlesMoveWithTheirObjectAndWorldOnesStayBehind) {
+  struct Case {
+    ParticleSystem::Space space;
+    float worldX;  // where the particle is once its object has moved from x = 3 to x = 20
+  };
+  for (Case c : {Case{ParticleSystem::Space::Local, 20.0f}, Case{ParticleSystem::Space::World, 3.0f}}) {
+    const bool local = c.space == ParticleSystem::Space::Local;
+    SCOPED_TRACE(local ? "local" : "world");
+    Scene s{"particles", 5};
+    FrameLoop l{1.0 / 60.0};
+    l.SetScene(&s);
+    GameObject* o = s.CreateObject("Fx");
+    o->transform().SetPosition(Vec3(3, 5, 0));
+    auto* p = o->AddComponent<ParticleSystem>();
+    p->playOnStart = false;
+    p->simulationSpace = c.space;
+    p->startSpeed = 0.0f;
+    l.RunFrame();
+    p->Emit(1);
+    o->transform().SetPosition(Vec3(20, 5, 0));
+    l.RunFrame();
+    // Positions are kept in the simulation space.
+    const Vec3 stored = p->particles()[0].position;
+    const Vec3 world = local ? o->transform().TransformPoint(stored) : stored;
+    EXPECT_NEAR(world.x, c.worldX, 1e-3f);
+    EXPECT_NEAR(world.y, 5.0f, 1e-3f);
+  }
 }
 
 TEST_F(ParticleTest, CollisionHookBouncesOffTheGroundAndReportsHits) {
