@@ -1,5 +1,8 @@
 #include "content/CityGame.h"
 
+#include <algorithm>
+#include <string>
+
 #include "character/BloodScreen.h"
 #include "character/CameraHandler.h"
 #include "character/InputHandler.h"
@@ -13,6 +16,8 @@
 #include "content/CityMinimap.h"
 #include "content/CityPanels.h"
 #include "content/CityHelpCard.h"
+#include "content/CityRange.h"
+#include "content/CityWeaponSelector.h"
 #include "content/CityTraffic.h"
 #include "content/CityWater.h"
 #include "content/CityPauseMenu.h"
@@ -91,6 +96,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   else
     BuildCityScene(scene);
   RegisterPlayerTemplate(scene);
+  RegisterDummyTemplate(scene);
   if (const CityLayout* city = scene.Service<CityLayout>()) {
     BuildCityTraffic(scene, *city);
     BuildCityWater(scene, *city);
@@ -153,6 +159,11 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   pm->player = player;
   pm->respPlayer = spawn;
   pm->weapons = MakeInventory(*resources);
+  // The inventory's bullets are what the last visit saved (or the menu's shop added): a phone
+  // keeps no in-memory inventory between two starts of the game.
+  if (auto* prefs = scene.Service<PrefsStore>())
+    for (UIWeapon& w : pm->weapons)
+      if (const std::string key = "Ammo" + std::to_string(w.ID); prefs->HasKey(key)) w.ammo = std::max(0, prefs->GetInt(key, w.ammo));
   GameObject* ihObj = scene.CreateObject("InputHandler");
   auto* ih = ihObj->AddComponent<InputHandler>();
   ih->states = player;
@@ -173,6 +184,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
     const Image* bigMap = BuildCityMinimap(scene, canvas->transform(), *playerObj, *rig);
     BuildCityDriving(scene, canvas->transform(), *gm, *pm, *playerObj, *cam);
     BuildCityPanels(canvas->transform(), *gm);
+    BuildCityWeaponSelector(canvas->transform(), *pm);
     // The ridden car's health bar shows with the driving panel.
     if (Transform* hp = canvas->transform().Find("VehicleHealth"); hp && gm->Car_UI) {
       hp->SetParent(&gm->Car_UI->transform(), false);
@@ -189,6 +201,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
     }
     // Last, so messages show over the menus and the black fade covers everything.
     BuildProgressHud(scene, canvas->transform(), *pm);
+    BuildAmmoDisplay(*pm);  // on the progress HUD's ammunition label
   }
   PlaceCityPickups(scene);
   if (auto* bank = scene.Service<SoundBank>()) {
@@ -197,6 +210,8 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   }
   BuildCityPopulation(scene, *managers, *gm, camObj, options.zombiesPerKind);
   BuildCityAmbience(scene);
+
+  if (options.dummies && spawn) BuildShootingRange(scene, *spawn);
 
   if (options.bot) {
     auto* bot = scene.CreateObject("Bot")->AddComponent<Bot>();
