@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "app/TraceWriter.h"
 #include "content/GameScenes.h"
 #include "core/Bot.h"
+#include "core/BotDriver.h"
 #include "demos/DemoScenes.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Image.h"
@@ -25,6 +27,7 @@
 #include "engine/render/PngWriter.h"
 #include "engine/render/Renderer.h"
 #include "engine/scenes/Runtime.h"
+#include "vehicles/CarSpec.h"
 #include "weapons/DataDir.h"
 #include "weapons/WeaponData.h"
 
@@ -181,6 +184,16 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Every car kind's data file, the same way: one line naming the file and the field.
+  for (const std::string& kind : Zarnet::CarKinds()) {
+    try {
+      Zarnet::LoadCarSpec(Zarnet::CarDataDir(), kind);
+    } catch (const std::runtime_error& e) {
+      std::fprintf(stderr, "zarnet: %s\n", app::Escaped(e.what()).c_str());
+      return 1;
+    }
+  }
+
   Runtime runtime(def, std::move(scenes));
   if (runtime.status() != Runtime::Status::Ok) {
     std::fprintf(stderr, "zarnet: %s\n", app::Escaped(runtime.error()).c_str());
@@ -194,7 +207,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zarnet: %s\n", app::Escaped(runtime.error()).c_str());
     return runtime.status() == Runtime::Status::NoScene ? 2 : 1;
   }
-  if (opt.bot) runtime.scene().CreateObject("Bot")->AddComponent<Zarnet::Bot>();
+  if (opt.bot) {
+    GameObject* botObj = runtime.scene().CreateObject("Bot");
+    botObj->AddComponent<Zarnet::Bot>();
+    botObj->AddComponent<Zarnet::BotDriver>();  // after the Bot: its controls win while it drives
+  }
 
   app::TraceWriter trace;  // --trace: a CSV line per frame of what moves on screen
   if (!opt.tracePath.empty() && !trace.Open(opt.tracePath, error)) {

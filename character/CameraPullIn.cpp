@@ -9,6 +9,7 @@
 //    a wall, trunk or pole, nor behind one, which the cap of 4 would allow);
 //  - while pulled in, the view turns by the least angle that brings the middle of the
 //    character within kKeepCone degrees of the view's centre.
+// Aiming and in the scope only the second applies: that view follows the weapon.
 #include <algorithm>
 #include <cmath>
 
@@ -76,7 +77,10 @@ zn::Vec3 CameraHandler::KeepInView(zn::Transform& ct, zn::Vec3 head, zn::Vec3 mi
   const float len = zn::Distance(cam, head);
   const zn::Vec3 toCam = len > 1e-4f ? (cam - head) / len : -ct.forward();
   const float room = FreeDistance(head, cam, 0.1f);
-  const float k = zn::Clamp01((room - kRoomNear) / (kRoomFar - kRoomNear));
+  // Over the shoulder (aiming, scope) the view is the weapon's, not a picture of the
+  // character: there only the clearance below applies.
+  const bool framing = !(isAiming && isAiming->value) && !(isScope && isScope->value);
+  const float k = framing ? zn::Clamp01((room - kRoomNear) / (kRoomFar - kRoomNear)) : 1.0f;
   zn::Vec3 goal = part;
   if (k < 1.0f) {
     // Short of the obstacle on the head's line to the camera, and up, as there is less room.
@@ -98,7 +102,7 @@ zn::Vec3 CameraHandler::KeepInView(zn::Transform& ct, zn::Vec3 head, zn::Vec3 mi
   zn::Vec3 toMiddle = middle - at;
   const float m = glm::length(toMiddle);
   turn = zn::kIdentity;
-  if (m > 1e-3f) {
+  if (framing && m > 1e-3f) {
     toMiddle /= m;
     const float off = std::acos(zn::Clamp(glm::dot(fwd, toMiddle), -1.0f, 1.0f)) * zn::kRad2Deg;
     if (off > kKeepCone) {

@@ -71,6 +71,9 @@ void StatesManager::Init() {
     if (crouchShaped_) ApplyCrouchShape(false);
     m_center = c->center();
     m_height = c->height();
+    // No friction on the body: it glides along walls and props (the walk sets its velocity
+    // every step, so footing needs none, and a kerb is climbed by the capsule's round end).
+    c->SetMaterial(zn::PhysicMaterial{0.0f, 0.0f});
   }
   if (!controllerCollider) controllerCollider = gameObject().GetComponent<zn::Collider>();
   if (zn::Collider* c = controllerCollider.get()) c->SetEnabled(true);

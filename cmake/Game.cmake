@@ -9,11 +9,19 @@ set(ZN_GAME_SOURCES
   core/Item.cpp
   core/NewGame.cpp
   core/Bot.cpp
+  core/BotDriver.cpp
   character/BloodScreen.cpp
   character/CameraHandler.cpp
   character/CameraPullIn.cpp
   character/InputHandler.cpp
   character/StatesManager.cpp
+  vehicles/AIVehicle.cpp
+  vehicles/CarAssembly.cpp
+  vehicles/CarSpec.cpp
+  vehicles/DriveVehicle.cpp
+  vehicles/VehicleControl.cpp
+  vehicles/VehicleCamera.cpp
+  vehicles/MouseOrbitImproved.cpp
   character/MeleeFight.cpp
   population/ZombieAI.cpp
   population/CreateAI.cpp
@@ -43,6 +51,8 @@ set(ZN_GAME_SOURCES
   hud/VehicleHPGUI.cpp
   hud/Deactivating.cpp
   hud/PinchOfZoom.cpp
+  hud/GameUI.cpp
+  hud/DrivingControls.cpp
   hud/HelpPanel.cpp
   hud/StopPanelDis.cpp
   hud/ButtonScale.cpp

@@ -5,6 +5,7 @@
 #include "character/InputHandler.h"
 #include "character/StatesManager.h"
 #include "content/CityAudio.h"
+#include "content/CityDriving.h"
 #include "content/CityEffects.h"
 #include "content/CityAmbience.h"
 #include "content/CityHud.h"
@@ -21,6 +22,7 @@
 #include "content/city/CityGenerator.h"
 #include "content/city/CityScene.h"
 #include "core/Bot.h"
+#include "core/BotDriver.h"
 #include "core/GameManager.h"
 #include "core/Layers.h"
 #include "core/ObjectPooler.h"
@@ -169,7 +171,13 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   BuildCityHud(scene, *gm, *pm, *cam);
   if (GameObject* canvas = scene.Find("Canvas")) {
     const Image* bigMap = BuildCityMinimap(scene, canvas->transform(), *playerObj, *rig);
+    BuildCityDriving(scene, canvas->transform(), *gm, *pm, *playerObj, *cam);
     BuildCityPanels(canvas->transform(), *gm);
+    // The ridden car's health bar shows with the driving panel.
+    if (Transform* hp = canvas->transform().Find("VehicleHealth"); hp && gm->Car_UI) {
+      hp->SetParent(&gm->Car_UI->transform(), false);
+      hp->gameObject().SetActive(true);
+    }
     BuildCityPauseMenu(*managers, canvas->transform(), bigMap);
     BuildCitySettings(*managers, canvas->transform());
     BuildCityHelpCard(canvas->transform(), *gm, options.desktop);
@@ -193,6 +201,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   if (options.bot) {
     auto* bot = scene.CreateObject("Bot")->AddComponent<Bot>();
     bot->player = player;
+    bot->gameObject().AddComponent<BotDriver>();
   }
   scene.EndBatch();
 }

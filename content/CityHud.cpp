@@ -199,7 +199,7 @@ void BuildCityHud(Scene& scene, GameManager& gm, PlayerManager& pm, CameraHandle
   moneyText->color = Vec4(0.45f, 1.0f, 0.45f, 1);
   RectTransform* dollarRect = Rect(scene, "MoneySign", canvas, {1, 0}, {40, 60}, {-30, 30});
   Text(scene, &dollarRect->transform(), "$", 44, Label::Align::Right)->color = moneyText->color;
-  RectTransform* killRect = Rect(scene, "Kills", canvas, {1, 0}, {360, 44}, {-140, 92});
+  RectTransform* killRect = Rect(scene, "Kills", canvas, {1, 0}, {360, 44}, {-140, 114});  // centre (pivot below)
   Label* killText = Text(scene, &killRect->transform(), "0", 32, Label::Align::Right);
   // Beside the counter and inside its panel, so the tenth-kill pulse takes the sign along.
   RectTransform* killSign = Rect(scene, "KillsSign", &killRect->transform(), {1, 0}, {104, 44}, {110, 0});

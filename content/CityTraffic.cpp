@@ -3,9 +3,8 @@
 #include <string>
 
 #include "content/UiBuild.h"
-#include "content/city/CityMeshBuilder.h"
+#include "content/city/CitySignals.h"
 #include "engine/core/Scene.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "traffic/AIContoller.h"
 #include "traffic/Node.h"
@@ -27,28 +26,33 @@ using Zarnet::WaysControl;
 /// Street furniture's layer: the city camera culls it nearer.
 constexpr int kDetailLayer = 14;
 
-/// A lit lens in the post's frame, just in front of the post's dark lens k (0 top).
-MeshHandle LensMesh(int k, Vec3 color) {
-  auto mesh = std::make_shared<Mesh>();
-  const float y = 5.0f - 0.4f * static_cast<float>(k), z = 0.17f, r = 0.13f;
-  MeshBuilder(*mesh).Quad({r, y - r, z}, {r, y + r, z}, {-r, y + r, z}, {-r, y - r, z}, color);
-  return mesh;
-}
+/// One lamp of a light post: while its object is active the head's lens of that colour is
+/// lit in the city's signal lenses, and dark again when it goes off.
+class SignalLamp : public Component {
+ public:
+  SignalLamp(int junction, int arm, int lamp) : junction_(junction), arm_(arm), lamp_(lamp) {}
+  void OnEnable() override {
+    if (CitySignals* s = Signals()) s->SetLamp(junction_, arm_, lamp_);
+  }
+  void OnDisable() override {
+    if (CitySignals* s = Signals(); s && s->lamp(junction_, arm_) == lamp_) s->SetLamp(junction_, arm_, CitySignals::kDark);
+  }
 
-struct Lamps {
-  MeshHandle red = LensMesh(0, {1.0f, 0.15f, 0.1f});
-  MeshHandle yellow = LensMesh(1, {1.0f, 0.75f, 0.1f});
-  MeshHandle green = LensMesh(2, {0.2f, 1.0f, 0.45f});
-  MaterialHandle material = MakeMaterial(Vec4(1.0f));
-  Lamps() { material->unlit = true; }
+ private:
+  CitySignals* Signals() {
+    if (!signals_) signals_ = scene().FindObjectOfType<CitySignals>();
+    return signals_.get();
+  }
+  Weak<CitySignals> signals_;
+  int junction_, arm_, lamp_;
 };
 
-GameObject* Lamp(Scene& scene, GameObject& post, const char* name, const Lamps& lamps, const MeshHandle& mesh) {
+GameObject* Lamp(Scene& scene, GameObject& post, const char* name, int junction, int arm, int lamp) {
   GameObject* o = scene.CreateObject(name, &post.transform());
   o->SetLayer(kDetailLayer);
-  auto* r = o->AddComponent<MeshRenderer>(mesh, lamps.material);
-  r->castShadows = false;
-  r->receiveShadows = false;
+  o->transform().SetLocalPosition({0.0f, 5.0f - 0.4f * static_cast<float>(lamp), 0.15f});
+  o->AddComponent<SignalLamp>(junction, arm, lamp);
+  o->SetActive(false);  // the light post lights it when the player is near
   return o;
 }
 
@@ -95,7 +99,8 @@ CityTrafficObjects BuildCityTraffic(Scene& scene, const CityLayout& city) {
     last->nodeState = Zarnet::kPreviousPoint;
   }
 
-  Lamps lamps;
+  // Every head starts dark: a light post lights its lamp once the player is near.
+  CitySignals* signals = scene.FindObjectOfType<CitySignals>();
   for (size_t jid = 0; jid < city.junctions.size(); ++jid) {
     const Junction& j = city.junctions[jid];
     auto* w = out.junctions[jid]->AddComponent<WaysControl>();
@@ -118,9 +123,11 @@ CityTrafficObjects BuildCityTraffic(Scene& scene, const CityLayout& city) {
       post->transform().SetPositionAndRotation(arm.lightPost, Euler(0.0f, arm.lightYaw, 0.0f));
       auto* light = post->AddComponent<TrafficLight>();
       light->currentNode = &end;
-      light->redLight = Lamp(scene, *post, "Red", lamps, lamps.red);
-      light->yellowLight = Lamp(scene, *post, "Yellow", lamps, lamps.yellow);
-      light->greenLight = Lamp(scene, *post, "Green", lamps, lamps.green);
+      const int ji = static_cast<int>(jid), ai = static_cast<int>(a);
+      if (signals) signals->SetLamp(ji, ai, CitySignals::kDark);
+      light->redLight = Lamp(scene, *post, "Red", ji, ai, CitySignals::kRed);
+      light->yellowLight = Lamp(scene, *post, "Yellow", ji, ai, CitySignals::kAmber);
+      light->greenLight = Lamp(scene, *post, "Green", ji, ai, CitySignals::kGreen);
       out.lights.push_back(post);
     }
   }

@@ -16,6 +16,8 @@ namespace Zarnet {
 namespace {
 enum { kHorizontal, kVertical, kRun, kCrouch, kLookX, kLookY, kFire, kAim };
 constexpr float kCornerReached = 0.6f;  // metres (flat distance); corners hug the walls
+constexpr float kHeadway = 0.5f;       // m/s the way it means to go, below which it is blocked
+constexpr float kTurnFirst = 75.0f;     // degrees off the view beyond which the bot turns before walking
 constexpr float kTooCloseSqr = 2.5f * 2.5f;  // a zombie this near is backed away from
 }  // namespace
 
@@ -106,23 +108,37 @@ void Bot::Publish() {
   if (now >= nextPlan_) Plan();
 
   StatesManager* p = player.get();
-  zn::Vec2 move(side_, stick_);
+  zn::Vec2 move(stick_ > 0 ? side_ : 0.0f, stick_);  // standing means hands off the stick
+  bool turning = false;  // standing to turn the view onto a way far off it
   if (p && stick_ > 0) {
     zn::Vec3 at = p->transform().position();
     if (!hasPath_) PickDestination(at);
     if (hasPath_) move = FollowPath(at);
-    // Blocked while pushing: look elsewhere and pick a new way.
-    if (zn::Rigidbody* rb = p->rigid.get()) {
-      zn::Vec3 v = rb->velocity();
-      stuckTime_ = (v.x * v.x + v.z * v.z) < 0.25f ? stuckTime_ + time().deltaTime : 0.0f;
+    // A way far off the view (a new one after being blocked, a sharp corner): stand and turn
+    // the view onto it first, so the bot looks where it walks.
+    if (hasPath_ && glm::length(move) > 0.1f && std::fabs(std::atan2(move.x, move.y)) > kTurnFirst * zn::kDeg2Rad) {
+      turning = true;
+      look_ = 0.0f;
+    }
+    // Blocked while pushing (little headway the way it means to go, though it may be sliding
+    // along a wall): pick a new way, and the view turns to it. Without a path the walk goes
+    // where the view looks, so the view itself turns away from the obstacle.
+    if (zn::Rigidbody* rb = p->rigid.get(); rb && !turning) {
+      zn::Vec3 fwd = zn::kForward, right = zn::kRight;
+      if (CameraHandler* cam = camera_.get()) fwd = cam->transform().forward(), right = cam->transform().right();
+      const zn::Vec3 want = zn::SafeNormalize(zn::Vec3(right.x, 0, right.z) * move.x + zn::Vec3(fwd.x, 0, fwd.z) * move.y);
+      const float headway = glm::dot(rb->velocity(), want);
+      stuckTime_ = headway < kHeadway ? stuckTime_ + time().deltaTime : 0.0f;
       if (stuckTime_ > 0.8f) {
-        look_ = 60.0f;
+        look_ = hasPath_ ? 0.0f : 60.0f;
         stuckTime_ = 0;
         hasPath_ = false;
         nextPlan_ = now + 1.0f;
       }
     }
   }
+  const zn::Vec2 walk = move;  // where the bot means to go, relative to the view
+  if (turning) move = zn::Vec2(0.0f);
 
   // A zombie coming for the player: stand (or step back), face it, aim and fire.
   zn::GameObject* threat = p ? Threat(p->transform().position()) : nullptr;
@@ -146,13 +162,21 @@ void Bot::Publish() {
   c.SetHeld(ids_[kRun], S::kScript, sprint_);
   c.SetHeld(ids_[kCrouch], S::kScript, crouchPulse_);
   crouchPulse_ = false;  // a press, not a hold
-  // Glances when planned; otherwise the view swings round behind the way the bot walks.
+  // Glances when planned; otherwise the view swings round behind the way the bot goes (as it
+  // moves, sliding along a wall included; standing, the way it means to go), the faster the
+  // farther off it is.
   float lookX = look_ > 1.0f ? 0.12f : (look_ < -1.0f ? -0.12f : 0.0f);
   if (threat) {
     lookX = fightLook;
-  } else if (lookX == 0.0f && p && glm::length(move) > 0.1f) {
-    float offAxis = std::atan2(move.x, move.y) * zn::kRad2Deg;  // degrees right of the view
-    if (std::fabs(offAxis) > 10.0f) lookX = zn::Clamp(offAxis / 45.0f, -1.0f, 1.0f) * 0.12f;
+  } else if (lookX == 0.0f && p && hasPath_ && glm::length(walk) > 0.1f) {
+    zn::Vec2 way = walk;  // x right of the view, y along it
+    if (zn::Rigidbody* rb = p->rigid.get(); rb && camera_) {
+      const zn::Vec3 v = rb->velocity();
+      const zn::Vec2 moving(glm::dot(v, camera_->transform().right()), glm::dot(v, camera_->transform().forward()));
+      if (glm::length(moving) > 1.0f) way = moving;
+    }
+    float offAxis = std::atan2(way.x, way.y) * zn::kRad2Deg;  // degrees right of the view
+    if (std::fabs(offAxis) > 10.0f) lookX = zn::Clamp(offAxis / 45.0f, -2.5f, 2.5f) * 0.12f;
   }
   c.SetAxis(ids_[kLookX], S::kScript, lookX);
   look_ = zn::MoveTowards(look_, 0.0f, 60.0f * time().deltaTime);

@@ -2,6 +2,7 @@
 
 #include "population/CreateAI.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -125,6 +126,19 @@ void PlayerManager::Init(bool start, bool mission) {
   pastHealth = pastArmor = -1.0f;
   UITick();
 
+  // Free cars: the templates whose lock has price 0, by car id, on respOurCar[1], [2], ...
+  std::vector<size_t> free;
+  for (size_t i = 0; i < ourCar.size() && i < ourCarLock.size(); ++i)
+    if (ourCarLock[i].carId >= 0 && ourCarLock[i].carPrice == 0) free.push_back(i);
+  std::stable_sort(free.begin(), free.end(),
+                   [this](size_t a, size_t b) { return ourCarLock[a].carId < ourCarLock[b].carId; });
+  for (size_t k = 0; k < free.size() && k + 1 < respOurCar.size(); ++k) {
+    zn::GameObject* at = respOurCar[k + 1].get();
+    if (!at) continue;
+    zn::GameObject* car = scene().Instantiate(ourCar[free[k]], at->transform().position(), at->transform().rotation());
+    if (car && onCarSpawned) onCarSpawned(*car);
+  }
+
   // The selected car; an index outside the list is a damaged profile: fall back to the first.
   if (!ourCar.empty() && !respOurCar.empty() && respOurCar[0]) {
     int car = getInt("Car", 0);
@@ -133,7 +147,8 @@ void PlayerManager::Init(bool start, bool mission) {
       car = 0;
     }
     zn::Transform& at = respOurCar[0]->transform();
-    scene().Instantiate(ourCar[static_cast<size_t>(car)], at.position(), at.rotation());
+    zn::GameObject* own = scene().Instantiate(ourCar[static_cast<size_t>(car)], at.position(), at.rotation());
+    if (own && onCarSpawned) onCarSpawned(*own);
   }
   if (start && p && respPlayer)
     p->transform().SetPositionAndRotation(respPlayer->transform().position(), respPlayer->transform().rotation());

@@ -112,6 +112,15 @@ class PlayerManager : public zn::Component {
   /// Car templates (by name) and their spawn points; respOurCar[0] is the selected car's.
   std::vector<std::string> ourCar;
   std::vector<zn::Weak<zn::GameObject>> respOurCar;
+  /// The car-lock values each ourCar template gives its CarLocked child (same order; a
+  /// template without one has carId -1). Read by the free-car step of Init.
+  struct CarLockInfo {
+    int carId = -1;
+    int carPrice = 0;
+  };
+  std::vector<CarLockInfo> ourCarLock;
+  /// Called with each car Init spawns (the minimap's icon); may be empty.
+  std::function<void(zn::GameObject& car)> onCarSpawned;
   zn::Weak<zn::GameObject> respPlayer;
   float minAlphaZ = 0.1f, maxAlphaZ = 1.0f;
   bool timertr = true;

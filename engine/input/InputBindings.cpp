@@ -22,6 +22,9 @@ InputBindings::InputBindings() {
       {"Mouse X", 0, 0, 0, 0, kPadRightX, kLookStick, 1, 0.1f},
       {"Mouse Y", 0, 0, 0, 0, kPadRightY, -kLookStick, 2, -0.1f},
       {"Mouse ScrollWheel", 0, 0, 0, 0, -1, 0.0f, 3, 0.1f},
+      // Driving: the pad's triggers are the pedals (keys drive through "Vertical").
+      {"Accelerator", 0, 0, 0, 0, kPadTriggerRight, 1.0f, 0, 0.0f},
+      {"BrakePedal", 0, 0, 0, 0, kPadTriggerLeft, 1.0f, 0, 0.0f},
   };
   buttons = {
       {"Fire", 0, 0, 0, -1, kPadTriggerRight},
@@ -31,6 +34,11 @@ InputBindings::InputBindings() {
       {"NextWeapon", Key::Tab, 0, -1, kPadY, -1},
       {"Submit", Key::Return, Key::Space, -1, kPadA, -1},
       {"Cancel", Key::Escape, 0, -1, kPadBack, -1},
+      {"GetInOut", Key::F, Key::E, -1, kPadLeftShoulder, -1},
+      {"HandBrake", Key::Space, 0, -1, kPadA, -1},
+      {"Boost", Key::LeftShift, Key::RightShift, -1, kPadRightShoulder, -1},
+      {"Lights", Key::L, 0, -1, kPadDpadUp, -1},
+      {"Horn", Key::H, 0, -1, kPadDpadDown, -1},
   };
   padControls = {
       {"Horizontal", kPadLeftX, 1.0f, -1, -1},  {"Vertical", kPadLeftY, -1.0f, -1, -1},

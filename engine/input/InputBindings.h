@@ -39,9 +39,11 @@ class InputBindings {
   };
 
   /// The game's defaults: "Horizontal", "Vertical" (WASD / arrows / left stick), "Mouse X",
-  /// "Mouse Y" (mouse motion / right stick), "Mouse ScrollWheel"; buttons "Fire" (left mouse),
-  /// "Zoom" (right mouse), "Run" (left Shift), "Crouch" (left Control), "NextWeapon" (Tab),
-  /// "Submit", "Cancel"; the gamepad drives "Horizontal", "Vertical", "CNMouseX", "CNMouseY",
+  /// "Mouse Y" (mouse motion / right stick), "Mouse ScrollWheel", "Accelerator" and
+  /// "BrakePedal" (pad triggers); buttons "Fire" (left mouse), "Zoom" (right mouse), "Run"
+  /// (left Shift), "Crouch" (left Control), "NextWeapon" (Tab), "Submit", "Cancel", and for
+  /// cars "GetInOut" (F/E, left shoulder), "HandBrake" (Space, A), "Boost" (Shift, right
+  /// shoulder), "Lights" (L, d-pad up), "Horn" (H, d-pad down); the gamepad drives "Horizontal", "Vertical", "CNMouseX", "CNMouseY",
   /// "Zoom", "Fire", "Run", "Crouch", "Reload", "Change".
   InputBindings();
 

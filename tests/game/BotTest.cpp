@@ -66,3 +66,59 @@ TEST(Bot, WalksPathsAroundBuildingsThroughThePlayersControls) {
 
 }  // namespace
 }  // namespace Zarnet
+
+namespace Zarnet {
+namespace {
+
+// Walls the navigation mesh does not know (as a parked car or a prop would be) block the
+// bot's paths. Blocked, it picks another way and the view turns to where it walks: while it
+// walks, the view looks along its way (within 60°) nearly all the time, and it seldom stands
+// facing a wall at arm's length.
+TEST(Bot, WhenBlockedLooksWhereItWalksNotAtTheWall) {
+  GameStage st;
+  zn::Scene& s = st.scene;
+  s.BeginBatch();
+  zn::GameObject* navObj = s.CreateObject("Navigation");
+  auto* nav = navObj->AddComponent<zn::NavSurface>(8);
+  s.EndBatch();
+  zn::NavBuildInput input;
+  zn::GatherStaticColliders(s, input);  // the bare ground
+  ASSERT_TRUE(nav->mesh().Build(input, zn::NavBuildSettings{}, 2));
+  s.BeginBatch();
+  const zn::Vec3 p0 = st.spawn->transform().position();
+  struct W {
+    zn::Vec3 at, size;
+  };
+  for (W w : {W{{0, 2, 4}, {14, 4, 0.4f}}, W{{0, 2, -4}, {14, 4, 0.4f}}, W{{-5, 2, 0}, {0.4f, 4, 6}}}) {
+    zn::GameObject* o = s.CreateObject("wall");
+    o->transform().SetPosition(p0 + w.at);
+    o->AddComponent<zn::BoxCollider>(w.size);
+  }
+  auto* bot = s.CreateObject("Bot")->AddComponent<Bot>();
+  bot->walkRange = 25.0f;
+  s.EndBatch();
+
+  st.Frames(2);
+  int walking = 0, lookingAway = 0, staring = 0;
+  for (int f = 0; f < 50 * 40; ++f) {  // 40 s
+    st.Frames(1);
+    zn::Vec3 v = st.player->rigid->velocity();
+    v.y = 0;
+    zn::Vec3 fwd = st.cam->transform().forward();
+    fwd.y = 0;
+    fwd = zn::SafeNormalize(fwd);
+    if (glm::length(v) > 1.0f) {
+      ++walking;
+      if (glm::dot(fwd, v / glm::length(v)) < std::cos(60.0f * zn::kDeg2Rad)) ++lookingAway;
+    }
+    zn::RaycastHit hit;
+    zn::Vec3 head = st.player->transform().position() + zn::Vec3(0, 1.6f, 0);
+    if (glm::length(v) < 0.5f && st.physics->Raycast(head, fwd, 1.2f, hit, zn::LayerMask(1))) ++staring;
+  }
+  ASSERT_GT(walking, 50 * 10) << "mostly on the move";
+  EXPECT_LT(lookingAway, walking / 10) << "of " << walking << " walking frames";
+  EXPECT_LT(staring, 50 * 3) << "frames standing at a wall, looking at it";
+}
+
+}  // namespace
+}  // namespace Zarnet

@@ -53,5 +53,30 @@ TEST(CameraPullIn, HeadAndTorsoStayInViewFromSixteenHeadingsAtACornerAndATree) {
   }
 }
 
+// Aiming with a wall close behind: the camera still keeps off the wall, but the view stays
+// the weapon's (it does not turn onto the character as the plain view does).
+TEST(CameraPullIn, AimingKeepsTheWeaponsViewWhilePulledIn) {
+  for (bool aiming : {true, false}) {
+    GameStage st;
+    st.Frames(40);
+    st.player->curWeapon.id = 1;
+    st.player->curWeapon.weaponType = WeaponType::pistol;
+    st.player->curWeapon.curAmmo = 12;
+    st.Hold("Zoom", aiming);
+    const zn::Vec3 p = st.player->transform().position();
+    Solid(st, "wall", {p.x, 2.0f, p.z - 0.55f - 0.1f}, {8.0f, 4.0f, 0.2f});  // a hand's width behind
+    st.Frames(80);
+    ASSERT_EQ(st.player->states.isAiming, aiming);
+    zn::Transform& eye = st.cam->camObst->transform();
+    const float off = std::acos(zn::Clamp(glm::dot(eye.forward(), st.cam->camTrans->transform().forward()), -1.0f, 1.0f)) * zn::kRad2Deg;
+    if (aiming) {
+      EXPECT_LT(off, 0.5f) << "the aim view turned away from the weapon's line";
+    } else {
+      EXPECT_GT(off, 5.0f) << "the plain view turns onto the character";
+    }
+    EXPECT_FALSE(st.physics->CheckSphere(eye.position(), 0.05f, zn::LayerMask(1))) << (aiming ? "aiming" : "plain");
+  }
+}
+
 }  // namespace
 }  // namespace Zarnet

@@ -255,3 +255,44 @@ TEST(Character, FacesItsDirectionWithoutInput) {
 
 }  // namespace
 }  // namespace Zarnet
+
+namespace Zarnet {
+namespace {
+
+// Walking at a wall turned 45° across the path, the capsule glides along it at about the walking
+// speed's share along the wall (cos² 45° of the speed toward +z) instead of sticking; the
+// end of a bench that reaches to 5 cm of the capsule's middle is walked past (with friction
+// the capsule stopped on it); a 0.15 m kerb is stepped onto as before.
+TEST(Character, CapsuleGlidesAlongObstaclesAndStillStepsOntoKerbs) {
+  struct Case {
+    const char* name;
+    zn::Vec3 offset, size;  // from the player's start; box size
+    float yaw;
+    float minForward;   // metres along +z after 2 s
+    float minHeight;    // of the feet at the end
+  };
+  const Case cases[] = {
+      {"wall at 45 degrees", {0, 1.5f, 3.0f}, {12, 3, 0.3f}, 45.0f, 4.5f, -1.0f},
+      {"bench end", {0.05f + 0.9f, 0.3f, 2.5f}, {1.8f, 0.6f, 0.5f}, 0.0f, 5.0f, -1.0f},
+      {"kerb", {0, 0.075f, 14.0f}, {20, 0.15f, 20}, 0.0f, 5.0f, 0.12f},
+  };
+  for (const Case& c : cases) {
+    GameStage st;
+    st.Frames(40);  // landed
+    const zn::Vec3 start = st.player->transform().position();
+    zn::GameObject* box = st.scene.CreateObject("obstacle");
+    box->transform().SetPositionAndRotation(start + c.offset, zn::Euler(0, c.yaw, 0));
+    box->AddComponent<zn::BoxCollider>(c.size);
+    st.Frames(1);
+    st.Axis("Vertical", 1.0f);
+    st.Frames(100);  // 2 s at 4 m/s: 8 m on open ground
+    const zn::Vec3 end = st.player->transform().position();
+    EXPECT_GT(end.z - start.z, c.minForward) << c.name;
+    if (c.minHeight > 0) {
+      EXPECT_GT(end.y, start.y + c.minHeight) << c.name << ": up on the kerb";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace Zarnet

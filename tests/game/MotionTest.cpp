@@ -89,12 +89,20 @@ TEST(Motion, AOneFrameFlickTurnsTheSameOnEveryFrameOfTheCycle) {
       }
     }
   };
-  for (bool mouse : {false, true}) {
+  // Touch play turns with the look pad; desktop play with the mouse and with the look pad (and
+  // fire stick), which it shows too. Steps fall five in six frames: the pattern repeats every
+  // six frames, so the desktop pad is tried on one such cycle.
+  struct Case {
+    bool desktop, mouse;
+    int frames;
+  };
+  for (Case c : {Case{false, false, 60}, Case{true, true, 60}, Case{true, false, 6}}) {
+    const bool mouse = c.mouse;
     std::vector<float> turns;
-    for (int k = 0; k < 60; ++k) {
+    for (int k = 0; k < c.frames; ++k) {
       GameStage st;
       RunAt(st, 60.0);
-      st.cam->mouse = st.ih->mouse = mouse;
+      st.cam->mouse = st.ih->mouse = c.desktop;
       Flick flick;
       flick.input = &st.input;
       flick.mouse = mouse;
@@ -109,9 +117,10 @@ TEST(Motion, AOneFrameFlickTurnsTheSameOnEveryFrameOfTheCycle) {
     // Pad: one unit × sensitivity 0.01 × 100 × 8 degrees; mouse: 10 units × 8 degrees. The
     // smoothing spreads the turn over a few steps but passes all of it.
     const float expected = mouse ? 80.0f : 8.0f;
-    for (int k = 0; k < 60; ++k)
+    for (int k = 0; k < c.frames; ++k)
       EXPECT_NEAR(turns[static_cast<size_t>(k)], expected, expected * 0.02f)
-          << (mouse ? "mouse" : "look pad") << " flick on frame " << k << " of the cycle";
+          << (c.desktop ? "desktop, " : "touch, ") << (mouse ? "mouse" : "look pad") << " flick on frame " << k
+          << " of the cycle";
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include "content/CityTraffic.h"
 #include "content/city/CityGenerator.h"
+#include "content/city/CityScene.h"
+#include "content/city/CitySignals.h"
 #include "tests/traffic/TrafficFixture.h"
 
 namespace Zarnet::testing {
@@ -106,6 +108,45 @@ TEST(CityTraffic, EveryLitArmHasAPostShowingItsEnd) {
   }
   EXPECT_EQ(light, st.objects.lights.size());
   EXPECT_EQ(shown.size(), light);  // one post per road end
+}
+
+}  // namespace
+}  // namespace Zarnet::testing
+
+namespace Zarnet::testing {
+namespace {
+
+// On the built city the posts' lamps light the heads' lenses: near the observer the lens of
+// the mode, far away none (the lenses start dark everywhere).
+TEST(CityTraffic, LensesFollowTheLamps) {
+  TrafficStage st;
+  zn::content::BuildCity(st.scene, zn::content::GenerateCity(7));
+  const CityLayout& city = *st.scene.Service<CityLayout>();
+  zn::content::CityTrafficObjects objects = zn::content::BuildCityTraffic(st.scene, city);
+  auto* signals = st.scene.FindObjectOfType<zn::content::CitySignals>();
+  ASSERT_NE(signals, nullptr);
+  size_t watched = 0;
+  while (!city.junctions[watched].lights) ++watched;
+  const zn::content::Junction& j = city.junctions[watched];
+  st.player->transform().SetPosition(j.centre);
+  st.Frames(2);
+  for (size_t a = 0; a < j.arms.size(); ++a)
+    EXPECT_EQ(signals->lamp(static_cast<int>(watched), static_cast<int>(a)),
+              j.arms[a].phase == 0 ? zn::content::CitySignals::kGreen : zn::content::CitySignals::kRed);
+  int farLit = 0;
+  for (size_t k = 0; k < city.junctions.size(); ++k) {
+    const zn::content::Junction& o = city.junctions[k];
+    if (!o.lights || zn::Distance(o.centre, j.centre) < 400.0f) continue;
+    for (size_t a = 0; a < o.arms.size(); ++a)
+      farLit += signals->lamp(static_cast<int>(k), static_cast<int>(a)) != zn::content::CitySignals::kDark;
+  }
+  EXPECT_EQ(farLit, 0);
+  // Walking away darkens the watched heads too.
+  st.player->transform().SetPosition(j.centre + zn::Vec3(0, 0, 450));
+  st.Frames(1);
+  for (size_t a = 0; a < j.arms.size(); ++a)
+    EXPECT_EQ(signals->lamp(static_cast<int>(watched), static_cast<int>(a)), zn::content::CitySignals::kDark);
+  (void)objects;
 }
 
 }  // namespace
