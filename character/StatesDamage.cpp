@@ -136,11 +136,9 @@ bool StatesManager::CheckDeath(bool fromGG, bool rig) {
   transform().SetPosition(at);
   auto* gs = scene().Service<zn::GameStats>();
   if (isAI) {
-    // The player's kill counter counts every non-player death, whoever caused it.
-    if (PlayerManager* pm = PlayerManager::inst) {
-      ++pm->zombie;
-      if (zn::Label* l = pm->zombieText.get()) l->SetText(std::to_string(pm->zombie));
-    }
+    // The player's kill counter counts every non-player death, whoever caused it (with its
+    // tenth-kill pulse and the visit's best).
+    if (PlayerManager* pm = scene().Service<PlayerManager>()) pm->ZombieUpdate();
     if (gs && fromGG) gs->Add("kills");
     if (CombatBrain* b = Brain()) b->AIDeath();
     deathEvent.Invoke(fromGG);

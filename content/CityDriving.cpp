@@ -85,17 +85,21 @@ std::vector<CarSpawn> KerbSpots(const CityLayout& city, const std::vector<float>
   const Street& st = city.streets[static_cast<size_t>(road.street)];
   const auto& r = road.carriageway;
   // Across the street: the side of the centre line the spawn is on, 1.4 m in from the kerb.
+  // The spawn's kerb first; what does not fit there (a short street) goes to the far kerb.
   float centre = st.coord;
   float mine = st.westEast ? at.z : at.x;
-  float across = centre + (mine >= centre ? 1.0f : -1.0f) * (st.halfWidth - 1.4f);
-  for (float off : offsets) {
-    float along = (st.westEast ? at.x : at.z) + off;
-    float lo = (st.westEast ? r.min.x : r.min.y) + 4.0f, hi = (st.westEast ? r.max.x : r.max.y) - 4.0f;
-    if (along < lo || along > hi) continue;
-    Vec3 pos = st.westEast ? Vec3(along, at.y, across) : Vec3(across, at.y, along);
-    float yaw = st.westEast ? 90.0f : 0.0f;
-    spots.push_back({pos, yaw, best});
-  }
+  float side = mine >= centre ? 1.0f : -1.0f;
+  float lo = (st.westEast ? r.min.x : r.min.y) + 4.0f, hi = (st.westEast ? r.max.x : r.max.y) - 4.0f;
+  for (float s : {side, -side})
+    for (float off : offsets) {
+      if (spots.size() >= offsets.size()) return spots;
+      float along = (st.westEast ? at.x : at.z) + off;
+      if (along < lo || along > hi) continue;
+      float across = centre + s * (st.halfWidth - 1.4f);
+      Vec3 pos = st.westEast ? Vec3(along, at.y, across) : Vec3(across, at.y, along);
+      float yaw = st.westEast ? 90.0f : 0.0f;
+      spots.push_back({pos, yaw + (s == side ? 0.0f : 180.0f), best});
+    }
   return spots;
 }
 

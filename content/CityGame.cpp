@@ -1,5 +1,8 @@
 #include "content/CityGame.h"
 
+#include <algorithm>
+#include <string>
+
 #include "character/BloodScreen.h"
 #include "character/CameraHandler.h"
 #include "character/InputHandler.h"
@@ -153,6 +156,11 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   pm->player = player;
   pm->respPlayer = spawn;
   pm->weapons = MakeInventory(*resources);
+  // The inventory's bullets are what the last visit saved (or the menu's shop added): a phone
+  // keeps no in-memory inventory between two starts of the game.
+  if (auto* prefs = scene.Service<PrefsStore>())
+    for (UIWeapon& w : pm->weapons)
+      if (const std::string key = "Ammo" + std::to_string(w.ID); prefs->HasKey(key)) w.ammo = std::max(0, prefs->GetInt(key, w.ammo));
   GameObject* ihObj = scene.CreateObject("InputHandler");
   auto* ih = ihObj->AddComponent<InputHandler>();
   ih->states = player;

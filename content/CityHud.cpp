@@ -199,10 +199,13 @@ void BuildCityHud(Scene& scene, GameManager& gm, PlayerManager& pm, CameraHandle
   moneyText->color = Vec4(0.45f, 1.0f, 0.45f, 1);
   RectTransform* dollarRect = Rect(scene, "MoneySign", canvas, {1, 0}, {40, 60}, {-30, 30});
   Text(scene, &dollarRect->transform(), "$", 44, Label::Align::Right)->color = moneyText->color;
-  RectTransform* killRect = Rect(scene, "Kills", canvas, {1, 0}, {360, 44}, {-140, 114});  // centre (pivot below)
+  // The kill panel holds the counter and its sign; the tenth-kill pulse grows it from its right
+  // edge (the screen margin), so the sign stays on the screen.
+  RectTransform* killPanel = Rect(scene, "KillPanel", canvas, {1, 0}, {470, 44}, {-30, 92 + 22});
+  killPanel->pivot = {1.0f, 0.5f};
+  RectTransform* killRect = Rect(scene, "Kills", &killPanel->transform(), {1, 0}, {360, 44}, {-110, 0});
   Label* killText = Text(scene, &killRect->transform(), "0", 32, Label::Align::Right);
-  // Beside the counter and inside its panel, so the tenth-kill pulse takes the sign along.
-  RectTransform* killSign = Rect(scene, "KillsSign", &killRect->transform(), {1, 0}, {104, 44}, {110, 0});
+  RectTransform* killSign = Rect(scene, "KillsSign", &killPanel->transform(), {1, 0}, {104, 44}, {0, 0});
   Text(scene, &killSign->transform(), "KILLS", 26, Label::Align::Right);
 
   // Floating score labels fly from the middle of the screen to the money counter.
@@ -227,8 +230,7 @@ void BuildCityHud(Scene& scene, GameManager& gm, PlayerManager& pm, CameraHandle
   gm.HealthBar = &healthRect->gameObject();
   pm.moneyText = moneyText;
   pm.zombieText = killText;
-  pm.zombiePanel = &killRect->gameObject();
-  killRect->pivot = {1.0f, 0.5f};  // the tenth-kill pulse grows from its right edge
+  pm.zombiePanel = &killPanel->gameObject();
   pm.healthBar = health;  // a quarter of the ring is the whole health, an eighth the whole armour
   pm.armorBar = armor;
   pm.sprintUI.canvasSp = spGroup;

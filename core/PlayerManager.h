@@ -36,13 +36,12 @@ struct UIWeapon {
 };
 
 /// The steps of the timed sequences that belong to systems which may not exist in a scene yet
-/// (vehicle exit, advertising, spawning, weapon selector, game services). Each is called only
+/// (vehicle exit, advertising, weapon selector, game services). Each is called only
 /// when set; a set hook is that system's presence.
 struct PlayerSequenceHooks {
   std::function<void()> fastOut;             ///< take the player out of its vehicle at once
   std::function<void()> resetVehicleEntry;   ///< the vehicle-entry component's Init
   std::function<void()> reInitWeapons;       ///< the weapon selector's ReInit
-  std::function<void(bool)> setSpawning;     ///< zombie spawning on (true) or off
   std::function<void()> showAds;             ///< ask for an interstitial (the advertising front)
   std::function<void()> recycleAll;          ///< every enabled recycler recycles its object
   std::function<void()> cinemaCarToPlayer;   ///< the cut-scene car becomes the player's
@@ -227,6 +226,8 @@ class PlayerManager : public zn::Component {
   bool sprintedThisFrame_ = false;
   zn::RoutineHandle massiveCor_, pulseCor_, refuseCor_;
   bool deathHooked_ = false;
+  /// Zombie spawning on or off, when the scene has a spawner.
+  void SetSpawning(bool on);
   /// Plays an interface sound through the scene's audio manager, when there is one.
   void PlayUi(const zn::ClipRef& clip, float volume);
   bool started_ = false;  // Init ran: leaving saves

@@ -5,6 +5,7 @@
 #include "character/StatesManager.h"
 #include "core/GameManager.h"
 #include "core/PlayerManager.h"
+#include "population/CreateAI.h"
 #include "settings/AudioManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -21,6 +22,10 @@ namespace {
 float StepOf(const zn::Time& t) { return std::max(t.unscaledDeltaTime, 1e-3f); }
 }  // namespace
 
+void PlayerManager::SetSpawning(bool on) {
+  if (CreateAI* spawner = scene().Service<CreateAI>()) spawner->createZombie = on;
+}
+
 void PlayerManager::Death(bool inCar) {
   StopRoutine(deathIE);
   deathIE = StartRoutine(DeathIE(inCar));  // the death itself was counted where it happened
@@ -30,7 +35,7 @@ zn::Routine PlayerManager::DeathIE(bool inCar) {
   const float d = StepOf(time());
   GameManager* gm = scene().Service<GameManager>();
   if (gm) gm->OffGUI();
-  if (hooks.setSpawning) hooks.setSpawning(false);
+  SetSpawning(false);
   MassiveText(inCar ? "Wasted" : "Eated");
   co_await zn::WaitSeconds{2.0f};
   co_await FadeIn(d, false);
@@ -49,7 +54,7 @@ zn::Routine PlayerManager::DeathIE(bool inCar) {
   if ((p = player.get())) p->TakeHeal(999);
   Save(false);
   Init(false, false);
-  if (hooks.setSpawning) hooks.setSpawning(true);
+  SetSpawning(true);
   if (hooks.showAds) {
     zn::ResetButtons::ResetBtns();
     hooks.showAds();
@@ -147,7 +152,7 @@ zn::Routine PlayerManager::SuccessIE(int reward, zn::Weak<zn::GameObject> point,
   if (outCar && hooks.fastOut) hooks.fastOut();
   if (GameManager* gm = scene().Service<GameManager>(); point && gm) gm->TeleportPlayer(point->transform());
   DestroingObjects(false);
-  if (hooks.setSpawning) hooks.setSpawning(true);
+  SetSpawning(true);
   TakeMoney(reward, true);
   MinimapIcons();
   for (size_t i = 0; i < ourCar.size() && i < respOurCar.size(); ++i)
@@ -172,7 +177,7 @@ zn::Routine PlayerManager::SuccessIE(int reward, zn::Weak<zn::GameObject> point,
 // The cut-scene camera and interface hand back to play.
 void PlayerManager::CinemaEnd() {
   if (hooks.cinemaCarToPlayer) hooks.cinemaCarToPlayer();
-  if (hooks.setSpawning) hooks.setSpawning(true);
+  SetSpawning(true);
   if (zn::Animator* an = cinema.get()) an->gameObject().SetActive(false);
   if (zn::GameObject* ui = groupUI.get()) ui->SetActive(true);
   if (GameManager* gm = scene().Service<GameManager>(); gm && gm->playerCamera && gm->playerCamera->mainCamera)
@@ -185,7 +190,7 @@ void PlayerManager::CinemaEnd() {
 }
 
 zn::Routine PlayerManager::PlayCinema() {
-  if (hooks.setSpawning) hooks.setSpawning(false);
+  SetSpawning(false);
   if (GameManager* gm = scene().Service<GameManager>(); gm && gm->playerCamera && gm->playerCamera->mainCamera)
     gm->playerCamera->mainCamera->gameObject().SetActive(false);
   if (zn::GameObject* ui = groupUI.get()) ui->SetActive(false);

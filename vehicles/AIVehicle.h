@@ -13,10 +13,18 @@ namespace Zarnet {
 /// A vehicle's identity and health record: status, kind, health and the copies of the
 /// controller's speed, gear and engine figures that the HUD reads. (Traffic driving is
 /// added to it by the traffic subsystem.)
+///
+/// Driving a car from code (the traffic driver): set vehicleStatus = AI, then write AIAccel
+/// (−1 brake/reverse … 1 full throttle), AISteer (−1 left … 1 right) and AIBrake (hand brake)
+/// any time before a physics step; VehicleControl applies them in that step and writes
+/// vehicleSpeed back (game speed units, m/s × 2.7). While the status is AI, VehicleControl
+/// sets AIActive each frame. The player's seat sets the status to Player and leaving sets
+/// EmptyOn; nothing else changes it.
 class AIVehicle : public zn::Component {
  public:
   /// Health share changed: current health / full health.
   zn::Event<float> ChangeEvent;
+  /// Selects the controller's input source each step (see above).
   VehicleStatus vehicleStatus = VehicleStatus::Player;
   VehicleType vehicleType = VehicleType::None;
   bool policeAI = false;
@@ -37,6 +45,7 @@ class AIVehicle : public zn::Component {
   zn::Weak<zn::AudioSource> horn;
   zn::Weak<zn::Rigidbody> rb;
 
+  /// Finds the car's rigid body; current health starts full.
   void OnCreate() override;
   /// Raises ChangeEvent(mHealth / health) when health ≠ 0 and someone listens.
   void RefreshGUIHP();

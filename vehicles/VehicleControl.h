@@ -66,9 +66,14 @@ class VehicleControl : public zn::Component {
 
   /// Builds the wheels from the template fields; runs when the object first becomes active.
   void OnCreate() override;
+  /// Engine sound muting by status; copies the gearbox figures to AIVehicle while the player
+  /// drives; manual shifts on Page Up / Page Down.
   void OnFrame() override;
+  /// Inputs by status, gearbox, lights, torque, brakes, grip, boost, skids, engine pitch.
   void OnPhysicsStep() override;
+  /// Crash sound; a struck car loses grip (its slip2 up to 10) and this one's spin is damped.
   void OnContactEnter(const zn::Collision& c) override;
+  /// Keeps a touching car's slip2 at 2.
   void OnContactStay(const zn::Collision& c) override;
 
   /// One gear up (ignored while a shift is pending or in the top gear); next shift ≥ 1 s later.

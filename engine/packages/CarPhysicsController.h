@@ -41,6 +41,8 @@ class CarPhysicsController : public Component {
   /// Aids that acted in the last step (bits: 1 ABS, 2 TCS, 4 ESP, 8 steer, 16 traction).
   unsigned lastActions() const { return actions_; }
 
+  /// Runs after the car's own controller in the same step (it is added after it): takes the
+  /// motor torque away with the engine off, then applies the aids that are on.
   void OnPhysicsStep() override;
 
  private:

@@ -110,6 +110,51 @@ TEST(CityGame, PickUpsLieAtThePickUpPointsAndPayWhenTouched) {
   EXPECT_EQ(run.runtime->store()->GetInt("money"), pm->money);
 }
 
+// Quitting the city and starting the game again keeps money, health, owned weapons and every
+// weapon's bullets (a new process: nothing survives in memory).
+TEST(CityGame, QuittingAndRestartingKeepsMoneyHealthWeaponsAndAmmunition) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("zarnet-restart-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  const std::string path = (dir / "prefs.sqlite").string();
+  auto total = [](Zarnet::StatesManager& p, int id) {
+    if (p.curWeapon.id == id) return p.curWeapon.curAmmo + p.curWeapon.curCarrying;
+    for (const Zarnet::RuntimeWeapon& r : p.runtime_weapons)
+      if (r.id == id) return r.curAmmo + r.curCarrying;
+    return -1;
+  };
+  int pistol = 0, revolver = 0;
+  {
+    CityRun run("", {1280.0f, 720.0f}, {}, path);
+    ASSERT_NE(run.player, nullptr);
+    run.Frames(3);
+    auto* pm = run.scene().Service<Zarnet::PlayerManager>();
+    ASSERT_NE(pm, nullptr);
+    pm->TakeMoney(1234, false);
+    run.player->curHealth = 64;
+    pm->TakeWeapon(2, 2, true, false);  // two magazines of a revolver from the shop
+    ASSERT_EQ(run.player->curWeapon.id, 1) << "the pistol in hand";
+    run.player->curWeapon.curAmmo = 5;  // seven shots fired
+    run.Frames(3);
+    pistol = total(*run.player, 1);
+    revolver = total(*run.player, 2);
+    ASSERT_GT(revolver, 0);
+  }  // the game quits
+  CityRun again("", {1280.0f, 720.0f}, {}, path);
+  ASSERT_NE(again.player, nullptr);
+  again.Frames(3);
+  auto* pm = again.scene().Service<Zarnet::PlayerManager>();
+  ASSERT_NE(pm, nullptr);
+  EXPECT_EQ(pm->money, 1234);
+  EXPECT_EQ(again.player->curHealth, 64);
+  int ammo = 0;
+  EXPECT_TRUE(pm->HaveWeapon(2, ammo)) << "the revolver is still owned";
+  EXPECT_EQ(total(*again.player, 1), pistol);
+  EXPECT_EQ(total(*again.player, 2), revolver);
+  again.runtime.reset();
+  std::filesystem::remove_all(dir);
+}
+
 // The head-shot and crate effects play themselves when taken from their pool; the pool
 // hands out its oldest instance again once all are in use, and that one must start over.
 TEST(CityEffects, SelfPlayingEffectsPlayEveryTimeTheyAreTaken) {

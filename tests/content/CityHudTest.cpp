@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "character/StatesManager.h"
@@ -97,6 +98,32 @@ TEST(CityHud, SwapAndReloadShowOnlyWhenTheyCanDoSomething) {
   }
   EXPECT_EQ(run.scene().Find("MoneySign")->GetComponentInChildren<Label>()->text(), "$");
   EXPECT_EQ(run.scene().Find("KillsSign")->GetComponentInChildren<Label>()->text(), "KILLS");
+}
+
+// The tenth kill pulses the kill panel to 1.4 times its size and back; at the peak the count
+// and its sign are larger, yet still on the screen.
+TEST(CityHud, TheTenthKillPulseKeepsTheKillCounterOnTheScreen) {
+  const Vec2 screen(1280.0f, 720.0f);
+  test::CityRun run("", screen);
+  ASSERT_NE(run.player, nullptr);
+  run.Frames(2);
+  auto* pm = run.scene().Service<Zarnet::PlayerManager>();
+  ASSERT_NE(pm, nullptr);
+  auto* sign = run.scene().Find("KillsSign")->GetComponent<RectTransform>();
+  const float restWidth = sign->screenRect().max.x - sign->screenRect().min.x;
+  for (int k = 0; k < 10; ++k) pm->ZombieUpdate();
+  float widest = 0.0f;
+  for (int f = 0; f < 24; ++f) {  // 0.4 s at 60 frames a second: the growing half and a bit
+    run.Frames(1);
+    for (const char* name : {"Kills", "KillsSign"}) {
+      const UiRect r = run.scene().Find(name)->GetComponent<RectTransform>()->screenRect();
+      EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= screen.x && r.max.y <= screen.y) << name << " frame " << f;
+    }
+    widest = std::max(widest, sign->screenRect().max.x - sign->screenRect().min.x);
+  }
+  EXPECT_GT(widest, restWidth * 1.3f) << "the panel pulsed";
+  run.Frames(40);
+  EXPECT_NEAR(sign->screenRect().max.x - sign->screenRect().min.x, restWidth, 0.5f) << "and came back";
 }
 
 }  // namespace

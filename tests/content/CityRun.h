@@ -18,14 +18,16 @@
 namespace zn::test {
 
 struct CityRun {
+  std::filesystem::path ownDir;  // the temp store's folder made for this run (empty when given a path)
   std::unique_ptr<Runtime> runtime;
   Scene* scenePtr = nullptr;
   Zarnet::StatesManager* player = nullptr;
   Scene& scene() { return *scenePtr; }
 
   /// `tune` may change the built scene before the first frame (a tuning value, say).
+  /// `prefsPath` keeps the store at a given file (a fresh temp file when empty).
   explicit CityRun(const std::string& script, Vec2 screen = {1280.0f, 720.0f},
-                   const std::function<void(Scene&)>& tune = {}) {
+                   const std::function<void(Scene&)>& tune = {}, const std::string& prefsPath = {}) {
     static int n = 0;
     auto dir = std::filesystem::temp_directory_path() /
                ("zarnet-citygame-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
@@ -35,7 +37,8 @@ struct CityRun {
     def.width = static_cast<int>(screen.x);
     def.height = static_cast<int>(screen.y);
     def.useStore = true;
-    def.prefsPath = (dir / "prefs.sqlite").string();
+    def.prefsPath = prefsPath.empty() ? (dir / "prefs.sqlite").string() : prefsPath;
+    if (prefsPath.empty()) ownDir = dir;
     def.inputScriptText = script;
     def.audio = RuntimeDef::Audio::None;
     def.renderer = false;
@@ -54,6 +57,10 @@ struct CityRun {
     scenePtr = &runtime->scene();
     GameObject* gg = scenePtr->FindWithTag("GG");
     player = gg ? gg->GetComponent<Zarnet::StatesManager>() : nullptr;
+  }
+  ~CityRun() {
+    runtime.reset();  // the store is closed before its folder goes
+    if (!ownDir.empty()) std::filesystem::remove_all(ownDir);
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) runtime->RunFrame();

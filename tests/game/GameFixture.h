@@ -55,6 +55,7 @@ inline std::unique_ptr<zn::Runtime> MakeStageRuntime(const std::string& prefsPat
 }
 
 struct GameStage {
+  std::string ownStore;                  // the temp store made for this stage ("" when given one)
   std::unique_ptr<zn::Runtime> runtime;  // owns everything below; built first, gone last
   zn::Scene& scene;
   zn::FrameLoop& loop;
@@ -72,7 +73,8 @@ struct GameStage {
   /// store lives at `prefsPath` when given; the clock runs `framesPerSecond`.
   explicit GameStage(const std::function<void(zn::PrefsStore&)>& beforeStart = {}, const std::string& prefsPath = {},
                      int framesPerSecond = 50)
-      : runtime(MakeStageRuntime(prefsPath, framesPerSecond)), scene(runtime->scene()), loop(runtime->loop()), input(runtime->input()) {
+      : ownStore(prefsPath.empty() ? TempPrefsPath() : std::string()),
+        runtime(MakeStageRuntime(prefsPath.empty() ? ownStore : prefsPath, framesPerSecond)), scene(runtime->scene()), loop(runtime->loop()), input(runtime->input()) {
     prefs = runtime->store();
     physics = runtime->physics();
     if (beforeStart) beforeStart(*prefs);
@@ -120,6 +122,11 @@ struct GameStage {
     cam->isScope = ih->p_references->isScope;
     cam->isLeftPivot = ih->p_references->isLeftPivot;
     scene.EndBatch();
+  }
+
+  ~GameStage() {
+    runtime.reset();  // the store is closed before its folder goes
+    if (!ownStore.empty()) std::filesystem::remove_all(std::filesystem::path(ownStore).parent_path());
   }
 
   void Frames(int n) {

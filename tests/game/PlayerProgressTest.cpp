@@ -69,6 +69,8 @@ TEST(PlayerProgress, MessageTimesAreRealSeconds) {
   EXPECT_FALSE(text->gameObject().activeSelf());
 }
 
+// Every non-player death goes through the kill counter: the tenth, twentieth, … pulse the
+// panel, and the visit's best is stored once the old record is beaten.
 TEST(PlayerProgress, EveryTenthKillPulsesThePanelAndRecordsTheVisitBest) {
   GameStage st([](zn::PrefsStore& p) { p.SetInt("KillsSes", 12); });
   zn::GameObject* panel = st.scene.CreateObject("zombiePanel");
@@ -78,8 +80,15 @@ TEST(PlayerProgress, EveryTenthKillPulsesThePanelAndRecordsTheVisitBest) {
   st.Frames(1);
   std::set<int> pulsed;
   for (int kill = 1; kill <= 21; ++kill) {
-    st.pm->ZombieUpdate();
-    st.Frames(6);  // 0.12 s: a pulse has grown the panel to 1.4 by now
+    // A non-player character dies (killed by the player or not): the counter counts it.
+    zn::GameObject* npc = st.scene.CreateObject("npc");
+    npc->transform().SetPosition({-10.0f - static_cast<float>(kill), 0.05f, 10});
+    auto* who = npc->AddComponent<StatesManager>();
+    who->isAI = true;
+    st.Frames(1);
+    who->curHealth = 0;
+    ASSERT_TRUE(who->CheckDeath(kill % 2 == 0, false));
+    st.Frames(5);  // 0.12 s: a pulse has grown the panel to 1.4 by now
     if (panel->transform().localScale().x > 1.3f) pulsed.insert(kill);
     st.Frames(30);  // 0.72 s: every pulse is over
     EXPECT_NEAR(panel->transform().localScale().x, 1.0f, 1e-5f) << kill;
@@ -390,6 +399,7 @@ TEST(PlayerProgress, SigkillMidSaveLeavesTheOldProfileOrTheNew) {
     for (const char* k : {"M_healthMax", "M_health", "M_armor", "M_Ammo1", "M_Ammo2", "M_Ammo3"})
       EXPECT_EQ(store.GetInt(k, -1), m) << k << ": a mix of two checkpoints";
   }
+  std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/packages/OnScreenButton.h"
 #include "engine/packages/ResetButtons.h"
 #include "hud/Minimap.h"
+#include "population/CreateAI.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiImage.h"
 #include "tests/game/GameFixture.h"
@@ -42,12 +43,12 @@ TEST(PlayerSequences, DeathShowsItsTitlePaysThePenaltyAndRespawnsWhole) {
     SCOPED_TRACE(std::string(c.title) + " with " + std::to_string(c.money));
     GameStage st([&](zn::PrefsStore& p) { p.SetInt("money", c.money); });
     Screen s = AddScreen(st);
-    int fastOut = 0, spawning = -1;
+    int fastOut = 0;
     st.pm->hooks.fastOut = [&] {
       ++fastOut;
       st.player->curState = CharState::normal;
     };
-    st.pm->hooks.setSpawning = [&](bool on) { spawning = on ? 1 : 0; };
+    auto* spawner = st.scene.CreateObject("Spawner")->AddComponent<CreateAI>();
     st.Frames(5);
     st.player->transform().SetPosition({30, 0.05f, -20});
     if (c.inCar) st.player->curState = CharState::car;
@@ -56,7 +57,7 @@ TEST(PlayerSequences, DeathShowsItsTitlePaysThePenaltyAndRespawnsWhole) {
     st.Frames(5);
     EXPECT_EQ(s.massive->text(), c.title);
     EXPECT_TRUE(s.massive->gameObject().activeSelf());
-    EXPECT_EQ(spawning, 0);
+    EXPECT_FALSE(spawner->createZombie) << "no zombies come while dying";
     EXPECT_EQ(st.pm->money, c.money) << "nothing is taken before the screen is black";
     st.Frames(150);  // 2 s of text, about 0.5 s of fade, the respawn, and the fade back
     EXPECT_EQ(st.pm->money, c.moneyAfter);
@@ -64,7 +65,7 @@ TEST(PlayerSequences, DeathShowsItsTitlePaysThePenaltyAndRespawnsWhole) {
     EXPECT_EQ(st.player->curHealth, st.player->maxHealth);
     EXPECT_EQ(st.prefs->GetInt("health", -1), 100);
     EXPECT_EQ(fastOut, c.inCar ? 1 : 0);
-    EXPECT_EQ(spawning, 1);
+    EXPECT_TRUE(spawner->createZombie) << "they come again after the respawn";
     EXPECT_LT(glm::length(st.player->transform().position() - st.spawn->transform().position()), 0.5f)
         << "back at the spawn point";
     EXPECT_FALSE(s.blackPanel->gameObject().activeSelf()) << "faded back in";
@@ -81,11 +82,12 @@ TEST(PlayerSequences, DeathRunsThroughWithOrWithoutTheOptionalSystems) {
     Screen s = AddScreen(st);
     st.scene.templates().Register("Dot", [](zn::GameObject&) {});
     Minimap* map = nullptr;
+    CreateAI* spawner = nullptr;
     zn::GameObject* zombie = st.scene.CreateObject("zombie");
     zn::GameObject* knob = st.scene.CreateObject("button");
     auto* button = knob->AddComponent<zn::OnScreenButton>();
     knob->AddComponent<zn::ResetButtons>();
-    int ads = 0, spawningOff = 0, reInits = 0;
+    int ads = 0, reInits = 0;
     bool heldAtAds = false;
     if (present) {
       map = st.scene.CreateObject("Minimap")->AddComponent<Minimap>();
@@ -96,7 +98,7 @@ TEST(PlayerSequences, DeathRunsThroughWithOrWithoutTheOptionalSystems) {
         ++ads;
         heldAtAds = button->isHeld();
       };
-      st.pm->hooks.setSpawning = [&](bool on) { spawningOff += on ? 0 : 1; };
+      spawner = st.scene.CreateObject("Spawner")->AddComponent<CreateAI>();
       st.pm->hooks.resetVehicleEntry = [&] { ++reInits; };
       st.pm->hooks.reInitWeapons = [&] { ++reInits; };
     }
@@ -116,7 +118,7 @@ TEST(PlayerSequences, DeathRunsThroughWithOrWithoutTheOptionalSystems) {
       EXPECT_EQ(map->iconCount(), 0u) << "minimap icons removed";
       EXPECT_EQ(ads, 1);
       EXPECT_FALSE(heldAtAds) << "controls released before the advertisement";
-      EXPECT_EQ(spawningOff, 1);
+      EXPECT_TRUE(spawner->createZombie) << "spawning on again";
       EXPECT_EQ(reInits, 2);
     }
   }

@@ -1,0 +1,126 @@
+// The player's cars in the town: parked at the kerb by the spawn, each a whole car, and one of
+// them entered, driven and left again with the driving panel's controls.
+#include <vector>
+
+#include "core/GameManager.h"
+#include "core/Layers.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameStats.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/render/Light.h"
+#include "menu/CarLocked.h"
+#include "tests/content/CityRun.h"
+#include "vehicles/AIVehicle.h"
+#include "vehicles/CarComponents.h"
+#include "vehicles/DriveVehicle.h"
+#include "vehicles/VehicleControl.h"
+
+namespace zn::test {
+namespace {
+
+using namespace Zarnet;
+
+std::vector<GameObject*> Cars(Scene& s) {
+  std::vector<GameObject*> cars;
+  s.FindAllWithTag("Vehicle", cars);
+  std::vector<GameObject*> whole;
+  for (GameObject* c : cars)
+    if (c->GetComponent<CarComponents>()) whole.push_back(c);
+  return whole;
+}
+
+TEST(CityCars, ParkedByTheSpawnEachAWholeCar) {
+  CityRun run("");
+  run.Frames(30);
+  GameObject* spawn = run.scene().Find("PlayerSpawn");
+  ASSERT_NE(spawn, nullptr);
+  std::vector<GameObject*> cars = Cars(run.scene());
+  // The selected car, four free ones and a police car.
+  ASSERT_EQ(cars.size(), 6u);
+  int near = 0;
+  for (GameObject* car : cars) {
+    SCOPED_TRACE(car->name());
+    near += Distance(car->transform().position(), spawn->transform().position()) < 25.0f;
+    std::vector<WheelCollider*> wheels;
+    car->GetComponentsInChildren<WheelCollider>(wheels);
+    ASSERT_EQ(wheels.size(), 4u);
+    for (WheelCollider* w : wheels) {
+      EXPECT_EQ(w->gameObject().layer(), kWheelLayer);
+      EXPECT_TRUE(w->isGrounded()) << "rests on its wheels";
+    }
+    Transform* trigger = car->transform().Find("HandleTrigger");
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->gameObject().tag(), "HandleTrigger");
+    auto* vc = car->GetComponent<VehicleControl>();
+    EXPECT_FALSE(vc->carLights.brakeLights.empty());
+    EXPECT_FALSE(vc->carLights.reverseLights.empty());
+    EXPECT_TRUE(vc->carSounds.IdleEngine && vc->carSounds.nitro && vc->carSounds.crash && vc->carSounds.horn);
+    EXPECT_TRUE(vc->carParticles.shiftParticle1);
+    EXPECT_FALSE(vc->carParticles.brakeParticlePerfab.empty());
+    EXPECT_EQ(car->GetComponent<CarComponents>()->headlights.size(), 2u);
+    EXPECT_EQ(car->GetComponent<CarComponents>()->sitPoint.size(), 2u) << "driver and passenger";
+    std::vector<CarLocked*> locks;
+    car->GetComponentsInChildren<CarLocked>(locks);
+    EXPECT_EQ(locks.size(), 1u);
+  }
+  EXPECT_GE(near, 5) << "the player's five cars wait by the spawn";
+}
+
+TEST(CityCars, WalkUpGetInDriveAndGetOut) {
+  CityRun run("");
+  run.Frames(30);
+  auto& controls = run.runtime->input().controls();
+  // A press counts in the frame it is made (as the stage fixtures do it).
+  auto hold = [&](const char* name, bool held) {
+    controls.BeginFrame(run.scene().time().frameCount);
+    controls.SetHeld(controls.Id(name), VirtualInput::kScript, held);
+  };
+  auto* drive = run.player->gameObject().GetComponent<DriveVehicle>();
+  ASSERT_NE(drive, nullptr);
+  // Step next to the nearest car's door.
+  GameObject* car = nullptr;
+  for (GameObject* c : Cars(run.scene()))
+    if (!car || Distance(c->transform().position(), run.player->transform().position()) <
+                    Distance(car->transform().position(), run.player->transform().position()))
+      car = c;
+  ASSERT_NE(car, nullptr);
+  Transform* door = car->transform().Find("HandleTrigger");
+  run.player->transform().SetPosition(door->position() - Vec3(0, 0.9f, 0));
+  run.Frames(10);
+  ASSERT_TRUE(drive->getInVehicle->activeInHierarchy()) << "the get-in button shows by the door";
+  hold("GetInOut", true);
+  run.Frames(1);
+  hold("GetInOut", false);
+  run.Frames(60);
+  ASSERT_EQ(drive->playerCarStatus, PlayerCarStatus::Sit);
+  EXPECT_EQ(car->GetComponent<AIVehicle>()->vehicleStatus, VehicleStatus::Player);
+  auto* gm = run.scene().Service<GameManager>();
+  EXPECT_TRUE(gm->Car_UI->activeSelf());
+  EXPECT_FALSE(gm->TPS_UI->activeSelf());
+  Vec3 start = car->transform().position();
+  hold("Gas", true);
+  run.Frames(180);  // 3 s
+  hold("Gas", false);
+  float driven = Distance(car->transform().position(), start);
+  EXPECT_GT(driven, 5.0f) << "three seconds of gas from rest";
+  auto* stats = run.scene().Service<GameStats>();
+  EXPECT_EQ(stats->Get("cars_entered"), 1.0);
+  EXPECT_NEAR(stats->Get("distance_driven_m"), driven, 1.0);
+  EXPECT_GT(stats->Get("top_speed"), 10.0);
+  hold("Brake", true);
+  run.Frames(120);
+  hold("Brake", false);
+  hold("GetInOut", true);
+  run.Frames(1);
+  hold("GetInOut", false);
+  run.Frames(90);
+  EXPECT_FALSE(drive->gettingOnCar);
+  EXPECT_EQ(run.player->curState, CharState::normal);
+  EXPECT_LT(Distance(run.player->transform().position(), car->transform().position()), 5.0f) << "beside the car";
+  EXPECT_TRUE(gm->TPS_UI->activeSelf());
+}
+
+}  // namespace
+}  // namespace zn::test
