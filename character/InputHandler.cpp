@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "core/PlayerManager.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/GameStats.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -12,6 +13,10 @@
 namespace Zarnet {
 
 void InputHandler::InitInGame() {
+  // The fight's figures are listed from the start, at zero until something happens.
+  if (auto* gs = scene().Service<zn::GameStats>())
+    for (const char* name : {"shots_fired", "hits", "kills", "head_shots", "weapon_switches", "reloads", "deaths"})
+      gs->Add(name, 0);
   p_references->Init();
   if (StatesManager* s = states.get()) {
     s->scopeFlag = p_references->isScope;

@@ -23,8 +23,8 @@ constexpr int kBurnTick = 8;
 constexpr float kBurnTickSeconds = 0.2f;
 const std::string kHeadShot = "HeadShot";
 
-void Score(int points) {
-  if (GameManager* gm = GameManager::instance) gm->ListScore(points);
+void Score(zn::Scene& scene, int points) {
+  if (GameManager* gm = scene.Service<GameManager>()) gm->ListScore(points);
 }
 }  // namespace
 
@@ -69,11 +69,11 @@ void StatesManager::GetHit(const RuntimeWeapon& c, bool fromGG, zn::Vec3 hit) {
   CombatBrain* brain = Brain();
   if (brain && brain->IsZombie() && hit.y >= transform().position().y + brain->HeadHeight()) {
     if (zn::GameObject* head = brain->Head()) head->transform().SetLocalScale(head->transform().localScale() * 0.0001f);
-    if (ObjectPooler* pool = ObjectPooler::instance) pool->SpawnFromPool(kHeadShot, hit, transform().rotation());
+    if (ObjectPooler* pool = scene().Service<ObjectPooler>()) pool->SpawnFromPool(kHeadShot, hit, transform().rotation());
     if (auto* gs = scene().Service<zn::GameStats>()) gs->Add("head_shots");
     score = kHeadShotScore;
   }
-  Score(score);
+  Score(scene(), score);
 }
 
 void StatesManager::ExplosionHit(float damage, bool fromGG, bool realExpl, bool rig) {
@@ -81,14 +81,14 @@ void StatesManager::ExplosionHit(float damage, bool fromGG, bool realExpl, bool 
   // The hit is reported with the weapon the player holds (explosions come from the player's
   // rockets and grenades, or from no weapon at all).
   int weapon = curWeapon.id;
-  if (PlayerManager* pm = PlayerManager::inst)
+  if (PlayerManager* pm = scene().Service<PlayerManager>())
     if (StatesManager* p = pm->player.get()) weapon = p->curWeapon.id;
   hitEvent.Invoke(weapon);
   if (!CheckDeath(fromGG, rig)) {
     HitReaction(2, 5);
     return;
   }
-  if (isAI && realExpl) Score(kKillScore);
+  if (isAI && realExpl) Score(scene(), kKillScore);
 }
 
 void StatesManager::FlameHit() {
@@ -107,7 +107,7 @@ zn::Routine StatesManager::BurnRoutine() {
   while (fl > 0) {
     if (!states.isDead) {
       curHealth -= kBurnTick;
-      if (CheckDeath(true, true) && isAI) Score(kBurnKillScore);
+      if (CheckDeath(true, true) && isAI) Score(scene(), kBurnKillScore);
     }
     if (zombie) brain->OnFire(true);
     states.isInteracting = true;
@@ -152,7 +152,7 @@ bool StatesManager::CheckDeath(bool fromGG, bool rig) {
 void StatesManager::PlayerDeath(bool inCar) {
   if (auto* gs = scene().Service<zn::GameStats>()) gs->Add("deaths");
   deathEvent.Invoke(false);
-  if (GameManager* gm = GameManager::instance)
+  if (GameManager* gm = scene().Service<GameManager>())
     if (CameraHandler* cam = gm->playerCamera.get()) cam->DeathCamera(inCar ? 6.0f : 3.2f);
 }
 

@@ -9,6 +9,7 @@ set(ZN_GAME_SOURCES
   core/Item.cpp
   core/NewGame.cpp
   core/Bot.cpp
+  core/BotGunner.cpp
   core/BotDriver.cpp
   character/BloodScreen.cpp
   character/CameraHandler.cpp
@@ -34,6 +35,8 @@ set(ZN_GAME_SOURCES
   world/WorldProps.cpp
   character/StatesDamage.cpp
   character/AnimatorHook.cpp
+  character/TrainingDummy.cpp
+  character/LeftArmIK.cpp
   weapons/DataDir.cpp
   weapons/WeaponData.cpp
   weapons/WeaponHook.cpp
@@ -43,6 +46,9 @@ set(ZN_GAME_SOURCES
   weapons/Armoury.cpp
   weapons/AmmoMelee.cpp
   weapons/Crosshair.cpp
+  weapons/AnimationWeapon.cpp
+  weapons/WeaponUIButton.cpp
+  weapons/MinigunSound.cpp
   settings/AudioManager.cpp
   settings/Settings.cpp
   hud/GameMenu.cpp

@@ -1,10 +1,13 @@
 #include "content/CityAmbience.h"
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "content/city/CityComponents.h"
 #include "core/Layers.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LensFlare.h"
 #include "engine/render/Light.h"
@@ -24,6 +27,7 @@ using namespace Zarnet;
 namespace {
 constexpr int kCrateEvery = 9;        // one breakable crate by every ninth street lamp
 constexpr int kFanEvery = 23;         // one spinning rooftop fan on every 23rd building
+constexpr int kTrashEvery = 37;       // a heap of rubbish bags by every 37th street lamp
 constexpr int kBirds = 6;
 constexpr float kFlightHeight = 70.0f;
 
@@ -85,6 +89,42 @@ void Crates(Scene& scene, const CityLayout& city) {
   }
 }
 
+// The triangles of a box of `size` around the origin (for a mesh collider).
+void BoxTriangles(Vec3 size, std::vector<Vec3>& v, std::vector<uint32_t>& idx) {
+  Vec3 h = size * 0.5f;
+  for (int k = 0; k < 8; ++k) v.emplace_back(k & 1 ? h.x : -h.x, k & 2 ? h.y : -h.y, k & 4 ? h.z : -h.z);
+  const uint32_t faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+  for (const auto& f : faces) idx.insert(idx.end(), {f[0], f[1], f[2], f[0], f[2], f[3]});
+}
+
+// Rubbish bags piled by the kerb: drawn but never collided with (their mesh colliders are
+// switched off at creation), kept on the pavement by a ground probe.
+void Trash(Scene& scene, const CityLayout& city) {
+  const Vec3 bag(0.6f, 0.5f, 0.5f);
+  MeshHandle mesh = meshgen::Box(bag);
+  MaterialHandle mat = MakeMaterial(Vec4(0.08f, 0.09f, 0.1f, 1));
+  std::vector<Vec3> verts;
+  std::vector<uint32_t> idx;
+  BoxTriangles(bag, verts, idx);
+  const Vec3 offsets[] = {{0, 0, 0}, {0.55f, 0, 0.1f}, {0.25f, 0.4f, 0.05f}};
+  GameObject* parent = scene.CreateObject("Trash");
+  for (size_t i = kTrashEvery / 2; i < city.lamps.size(); i += kTrashEvery) {
+    const StreetLamp& l = city.lamps[i];
+    Vec3 side = Vec3(std::cos(l.yaw * kDeg2Rad), 0, -std::sin(l.yaw * kDeg2Rad));
+    GameObject* heap = scene.CreateObject("TrashHeap", &parent->transform());
+    heap->transform().SetPosition(l.position - side * 1.2f + Vec3(0, 2.0f, 0));
+    heap->transform().SetRotation(Euler(0.0f, l.yaw, 0.0f));
+    for (Vec3 o : offsets) {
+      GameObject* b = scene.CreateObject("Bag", &heap->transform());
+      b->transform().SetLocalPosition(o - Vec3(0, 0.25f, 0));
+      b->AddComponent<MeshRenderer>(mesh, mat);
+      b->AddComponent<MeshCollider>(verts, idx);
+    }
+    heap->AddComponent<MeshInTrash>();
+    heap->AddComponent<Check>();
+  }
+}
+
 void Fans(Scene& scene, const CityLayout& city) {
   MeshHandle hub = meshgen::Cylinder(0.3f, 0.4f, 8), blade = meshgen::Box(Vec3(3.0f, 0.05f, 0.35f));
   MaterialHandle mat = MakeMaterial(Vec4(0.6f, 0.62f, 0.65f, 1));
@@ -126,6 +166,7 @@ void BuildCityAmbience(Scene& scene, float startHour) {
   Birds(scene, *city);
   Crates(scene, *city);
   Fans(scene, *city);
+  Trash(scene, *city);
   MapEdges(scene, *city);
 }
 

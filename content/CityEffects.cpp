@@ -1,5 +1,7 @@
 #include "content/CityEffects.h"
 
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundBank.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshGen.h"
@@ -20,6 +22,27 @@ class PlayWhenEnabled : public Component {
     }
   }
 };
+
+// Plays its source's clip each time the pooled object is switched on (the impact's sound).
+class SoundWhenEnabled : public Component {
+ public:
+  void OnEnable() override {
+    if (auto* src = gameObject().GetComponent<AudioSource>(); src && src->clip) src->Play();
+  }
+};
+
+// A 3-D source of the bank's `clip` on an effect template, played when the effect is spawned.
+void AddImpactSound(GameObject& root, const char* clip) {
+  auto* bank = root.scene().Service<SoundBank>();
+  ClipRef c = bank ? bank->Get(clip) : nullptr;
+  if (!c) return;
+  auto* src = root.AddComponent<AudioSource>();
+  src->clip = std::move(c);
+  src->spatialBlend = 1.0f;
+  src->maxDistance = 40.0f;
+  src->volume = 0.7f;
+  root.AddComponent<SoundWhenEnabled>();
+}
 
 struct Burst {
   int maxParticles;
@@ -49,10 +72,11 @@ ParticleSystem* AddBurst(GameObject& o, const Burst& b) {
   return ps;
 }
 
-void RegisterBurst(Scene& scene, const char* name, Burst b, bool playsItself) {
-  scene.templates().Register(name, [b, playsItself](GameObject& root) {
+void RegisterBurst(Scene& scene, const char* name, Burst b, bool playsItself, const char* sound = nullptr) {
+  scene.templates().Register(name, [b, playsItself, sound](GameObject& root) {
     AddBurst(root, b);
     if (playsItself) root.AddComponent<PlayWhenEnabled>();
+    if (sound) AddImpactSound(root, sound);
   });
 }
 
@@ -62,14 +86,14 @@ std::vector<Zarnet::Pool> RegisterEffectTemplates(Scene& scene) {
   // Dust and sparks where a bullet meets a wall or a car.
   RegisterBurst(scene, "Hit", {24, 0.08f, 0.45f, 3.5f, 0.12f, 2.0f, 40.0f, 6.0f, 1.5f,
                                Vec4(0.85f, 0.8f, 0.7f, 0.9f), Vec4(0.6f, 0.58f, 0.55f, 0.0f), 240.0f, false},
-                false);
+                false, "impact_concrete");
   // A red spray where a character is hit.
   RegisterBurst(scene, "Blood", {24, 0.08f, 0.5f, 2.5f, 0.14f, 1.6f, 35.0f, 9.0f, 0.5f,
                                  Vec4(0.6f, 0.02f, 0.02f, 1.0f), Vec4(0.35f, 0.0f, 0.0f, 0.0f), 260.0f, false},
-                false);
+                false, "impact_flesh");
   RegisterBurst(scene, "HeadShot", {40, 0.1f, 0.7f, 3.5f, 0.18f, 2.2f, 70.0f, 9.0f, 0.8f,
                                     Vec4(0.7f, 0.0f, 0.0f, 1.0f), Vec4(0.3f, 0.0f, 0.0f, 0.0f), 380.0f, false},
-                true);
+                true, "impact_flesh");
   // Fireball, then smoke.
   RegisterBurst(scene, "Expl", {60, 0.15f, 1.0f, 6.0f, 1.2f, 3.0f, 180.0f, -1.0f, 2.5f,
                                 Vec4(1.0f, 0.7f, 0.25f, 1.0f), Vec4(0.25f, 0.22f, 0.2f, 0.0f), 400.0f, true},

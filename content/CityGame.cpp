@@ -16,6 +16,8 @@
 #include "content/CityMinimap.h"
 #include "content/CityPanels.h"
 #include "content/CityHelpCard.h"
+#include "content/CityRange.h"
+#include "content/CityWeaponSelector.h"
 #include "content/CityTraffic.h"
 #include "content/CityWater.h"
 #include "content/CityPauseMenu.h"
@@ -94,6 +96,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   else
     BuildCityScene(scene);
   RegisterPlayerTemplate(scene);
+  RegisterDummyTemplate(scene);
   if (const CityLayout* city = scene.Service<CityLayout>()) {
     BuildCityTraffic(scene, *city);
     BuildCityWater(scene, *city);
@@ -181,6 +184,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
     const Image* bigMap = BuildCityMinimap(scene, canvas->transform(), *playerObj, *rig);
     BuildCityDriving(scene, canvas->transform(), *gm, *pm, *playerObj, *cam);
     BuildCityPanels(canvas->transform(), *gm);
+    BuildCityWeaponSelector(canvas->transform(), *pm);
     // The ridden car's health bar shows with the driving panel.
     if (Transform* hp = canvas->transform().Find("VehicleHealth"); hp && gm->Car_UI) {
       hp->SetParent(&gm->Car_UI->transform(), false);
@@ -197,6 +201,7 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
     }
     // Last, so messages show over the menus and the black fade covers everything.
     BuildProgressHud(scene, canvas->transform(), *pm);
+    BuildAmmoDisplay(*pm);  // on the progress HUD's ammunition label
   }
   PlaceCityPickups(scene);
   if (auto* bank = scene.Service<SoundBank>()) {
@@ -205,6 +210,8 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   }
   BuildCityPopulation(scene, *managers, *gm, camObj, options.zombiesPerKind);
   BuildCityAmbience(scene);
+
+  if (options.dummies && spawn) BuildShootingRange(scene, *spawn);
 
   if (options.bot) {
     auto* bot = scene.CreateObject("Bot")->AddComponent<Bot>();

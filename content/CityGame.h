@@ -17,8 +17,10 @@ struct CityGameOptions {
   bool desktop = true;
   /// A smaller city of these parameters, without navigation (tests); empty: the game's city.
   std::optional<CityParams> town;
+  /// Practice dummies across the street from the player's start.
+  bool dummies = true;
   /// Bodies of each zombie kind the population pool makes at start (benchmarks raise it).
-  int zombiesPerKind = 24;
+  int zombiesPerKind = 30;
 };
 
 /// Builds the playable city: the generated city, the player, the managers, the camera rig

@@ -8,6 +8,7 @@
 
 #include "character/BloodScreen.h"
 #include "character/CameraHandler.h"
+#include "character/InputHandler.h"
 #include "character/StatesManager.h"
 #include "core/GameManager.h"
 #include "core/PlayerManager.h"
@@ -23,6 +24,7 @@
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
+#include "weapons/Crosshair.h"
 
 namespace zn::content {
 namespace {
@@ -164,6 +166,10 @@ void BuildCityHud(Scene& scene, GameManager& gm, PlayerManager& pm, CameraHandle
   RectTransform* crossRect = Rect(scene, "Crosshair", ui, {0.5f, 0.5f}, {46, 46}, {0, 0});
   crossRect->pivot = {0.5f, 0.5f};
   ImageOn(crossRect, Vec4(1, 1, 1, 0.8f), ring, false);
+  auto* crosshair = crossRect->gameObject().AddComponent<Crosshair>();
+  crosshair->cross = crossRect;
+  if (InputHandler* ih = pm.ih.get()) crosshair->targetSpread = ih->p_references->targetSpread;
+
 
   // Health (a quarter of the ring) and armour (an eighth), top-left: each on a track of its
   // own arc, drawn by the same fill at its full amount.

@@ -10,7 +10,7 @@ namespace zn::content {
 
 /// How many bodies of each zombie kind the pool makes at start: with three kinds this covers
 /// the highest people-density setting and one wave's overshoot without growing in play.
-constexpr int kZombiesPerKind = 24;
+constexpr int kZombiesPerKind = 30;
 constexpr int kGorePerKind = 4;
 
 /// The city's street population: zombie and gore templates, the pool (bodies waiting below

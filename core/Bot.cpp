@@ -14,7 +14,7 @@
 
 namespace Zarnet {
 namespace {
-enum { kHorizontal, kVertical, kRun, kCrouch, kLookX, kLookY, kFire, kAim };
+enum { kHorizontal, kVertical, kRun, kCrouch, kLookX, kLookY, kFire, kAim, kReload };
 constexpr float kCornerReached = 0.6f;  // metres (flat distance); corners hug the walls
 constexpr float kHeadway = 0.5f;       // m/s the way it means to go, below which it is blocked
 constexpr float kTurnFirst = 75.0f;     // degrees off the view beyond which the bot turns before walking
@@ -49,6 +49,7 @@ void Bot::OnStart() {
     ids_[kLookY] = c.Id("CNMouseY");
     ids_[kFire] = c.Id("Fire");
     ids_[kAim] = c.Id("Zoom");
+    ids_[kReload] = c.Id("Reload");
   }
   Plan();
 }
@@ -140,23 +141,36 @@ void Bot::Publish() {
   const zn::Vec2 walk = move;  // where the bot means to go, relative to the view
   if (turning) move = zn::Vec2(0.0f);
 
-  // A zombie coming for the player: stand (or step back), face it, aim and fire.
+  // A fight: a character in sight, or a zombie coming for the player. Stand (or step back from
+  // a zombie within reach), turn the view on the target, aim, and fire once on it.
+  const BotGunner::Controls gun = p ? gunner_.Update(scene(), *p, camera_.get(), now) : BotGunner::Controls{};
   zn::GameObject* threat = p ? Threat(p->transform().position()) : nullptr;
-  float fightLook = 0.0f;
+  float fightLook = 0.0f, fightLookY = 0.0f;
   if (threat) {
     zn::Vec3 to = threat->transform().position() - p->transform().position();
     zn::Vec3 fwd = camera_ ? camera_->transform().forward() : p->transform().forward();
     float err = zn::DeltaAngle(std::atan2(fwd.x, fwd.z) * zn::kRad2Deg, std::atan2(to.x, to.z) * zn::kRad2Deg);
     fightLook = zn::Clamp(err / 10.0f, -1.0f, 1.0f);
     move = zn::SqrMagnitude(zn::Vec3(to.x, 0, to.z)) < kTooCloseSqr ? zn::Vec2(0.0f, -1.0f) : zn::Vec2(0.0f);
+  } else if (gun.engaged) {
+    move = zn::Vec2(0.0f);
+  }
+  if (gun.engaged) {
+    fightLook = gun.lookX;
+    fightLookY = gun.lookY;
+  }
+  const bool fighting = threat || gun.engaged;
+  if (fighting) {
     sprint_ = false;
     hasPath_ = false;
+    crouchPulse_ = false;
   }
 
   auto& c = in->controls();
   using S = zn::VirtualInput;
-  c.SetHeld(ids_[kFire], S::kScript, threat != nullptr);
-  c.SetHeld(ids_[kAim], S::kScript, threat != nullptr);
+  c.SetHeld(ids_[kFire], S::kScript, gun.engaged ? gun.fire : threat != nullptr);
+  c.SetHeld(ids_[kAim], S::kScript, gun.aim || threat != nullptr);
+  c.SetHeld(ids_[kReload], S::kScript, gun.reload);
   c.SetAxis(ids_[kVertical], S::kScript, move.y);
   c.SetAxis(ids_[kHorizontal], S::kScript, move.x);
   c.SetHeld(ids_[kRun], S::kScript, sprint_);
@@ -166,7 +180,7 @@ void Bot::Publish() {
   // moves, sliding along a wall included; standing, the way it means to go), the faster the
   // farther off it is.
   float lookX = look_ > 1.0f ? 0.12f : (look_ < -1.0f ? -0.12f : 0.0f);
-  if (threat) {
+  if (fighting) {
     lookX = fightLook;
   } else if (lookX == 0.0f && p && hasPath_ && glm::length(walk) > 0.1f) {
     zn::Vec2 way = walk;  // x right of the view, y along it
@@ -180,7 +194,7 @@ void Bot::Publish() {
   }
   c.SetAxis(ids_[kLookX], S::kScript, lookX);
   look_ = zn::MoveTowards(look_, 0.0f, 60.0f * time().deltaTime);
-  c.SetAxis(ids_[kLookY], S::kScript, 0.0f);
+  c.SetAxis(ids_[kLookY], S::kScript, fighting ? fightLookY : 0.0f);
 }
 
 zn::GameObject* Bot::Threat(zn::Vec3 at) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Scene.h"
+#include "core/BotGunner.h"
 #include "engine/nav/NavQueryTypes.h"
 
 namespace Zarnet {
@@ -8,8 +9,9 @@ class CameraHandler;
 class StatesManager;
 
 /// Plays by itself (--bot): walks and sprints along the streets, crouches now and then, looks
-/// around; a zombie that comes for it within `fightRange` makes it stand, turn the view on
-/// the zombie and fire (stepping back from one within reach). Everything goes through the same named controls a player's sticks and buttons
+/// around; it stops to aim and shoot at the characters it sees (reloading and changing weapons
+/// between fights), and a zombie that comes for it within `fightRange` makes it stand and turn
+/// the view on the zombie (stepping back from one within reach). Everything goes through the same named controls a player's sticks and buttons
 /// publish: the movement stick is pushed toward the next corner of a path on the scene's
 /// navigation mesh (without one, straight ahead, turning away from walls).
 class Bot : public zn::Component {
@@ -49,7 +51,8 @@ class Bot : public zn::Component {
   size_t corner_ = 0;
   bool hasPath_ = false;
   zn::Weak<CameraHandler> camera_;
-  int ids_[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  BotGunner gunner_;
+  int ids_[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 }  // namespace Zarnet

@@ -41,7 +41,7 @@ void CreateAI::OnStart() {
   }
   // Every figure of the population is reported, zero included.
   if (auto* stats = scene().Service<zn::GameStats>())
-    for (const char* name : {"zombies_spawned", "zombie_kills", "bites", "gore_spawned"}) stats->Add(name, 0.0);
+    for (const char* name : {"zombies_spawned", "zombie_kills", "bites", "gore_spawned", "zombie_pool_grown", "gore_pool_grown"}) stats->Add(name, 0.0);
 }
 
 void CreateAI::BuildSectors() {

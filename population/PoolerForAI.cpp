@@ -1,5 +1,6 @@
 #include "population/PoolerForAI.h"
 
+#include "engine/core/GameStats.h"
 #include "engine/core/Log.h"
 #include "population/DestroyGameObject.h"
 
@@ -62,6 +63,7 @@ zn::GameObject* PoolerForAI::TakeFromPool(PoolObjs kind, zn::Vec3 position, zn::
           o = Make(zombies[static_cast<size_t>(t)], t);
         }
         if (!o) return nullptr;
+        if (auto* stats = scene().Service<zn::GameStats>()) stats->Add("zombie_pool_grown");
         break;
       }
       size_t k = static_cast<size_t>(r.Range(0, static_cast<int>(poolZombies.size())));
@@ -85,6 +87,7 @@ zn::GameObject* PoolerForAI::TakeFromPool(PoolObjs kind, zn::Vec3 position, zn::
     if (id < 0 || id >= static_cast<int>(meats.size())) return nullptr;
     o = Make(meats[static_cast<size_t>(id)], id);
     if (!o) return nullptr;
+    if (auto* stats = scene().Service<zn::GameStats>()) stats->Add("gore_pool_grown");
   }
   // Off and on again, so that its enable handlers run anew.
   o->SetActive(false);

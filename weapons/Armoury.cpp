@@ -2,6 +2,7 @@
 
 #include "core/PlayerManager.h"
 #include "engine/audio/SoundBank.h"
+#include "engine/core/Log.h"
 
 namespace Zarnet {
 
@@ -10,9 +11,13 @@ std::shared_ptr<ResourcesManager> MakeArmoury(const WeaponTable& table, const zn
   for (const auto& w : table.weapons) {
     for (AudioHolder* a : {&w->audio.firing, &w->audio.reload, &w->audio.empty}) {
       a->clips.clear();
-      if (bank)
-        for (const std::string& n : a->names)
-          if (zn::ClipRef c = bank->Get(n)) a->clips.push_back(std::move(c));
+      if (!bank) continue;
+      for (const std::string& n : a->names) {
+        if (zn::ClipRef c = bank->Get(n))
+          a->clips.push_back(std::move(c));
+        else
+          zn::LogWarning("weapons.json: (" + w->name + ").audio: no sound named \"" + n + "\"; left out");
+      }
     }
     r->all_weapons.push_back(w);
   }

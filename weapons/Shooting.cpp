@@ -13,8 +13,8 @@ namespace {
 
 const std::string kBlood = "Blood", kHit = "Hit";
 
-void SpawnEffect(const std::string& tag, const zn::RaycastHit& h) {
-  ObjectPooler* pool = ObjectPooler::instance;
+void SpawnEffect(zn::Scene& scene, const std::string& tag, const zn::RaycastHit& h) {
+  ObjectPooler* pool = scene.Service<ObjectPooler>();
   if (!pool) return;
   zn::Vec3 n = zn::SqrMagnitude(h.normal) > 1e-12f ? h.normal : zn::kUp;
   zn::Vec3 up = std::abs(n.y) > 0.999f ? zn::kForward : zn::kUp;
@@ -93,7 +93,7 @@ void StatesManager::HandleDamage(const zn::RaycastHit& h, const RuntimeWeapon& c
   if (!obj) return;
   auto* gs = isAI ? nullptr : scene().Service<zn::GameStats>();
   if (StatesManager* target = obj->GetComponent<StatesManager>()) {
-    SpawnEffect(kBlood, h);
+    SpawnEffect(scene(), kBlood, h);
     if (gs && !target->states.isDead) gs->Add("hits");
     target->GetHit(c, !isAI, h.point);
     if (CombatBrain* b = target->Brain()) b->Reaction(&transform());
@@ -106,7 +106,7 @@ void StatesManager::HandleDamage(const zn::RaycastHit& h, const RuntimeWeapon& c
     if (gs) gs->Add("hits");
     t->Hit();
   }
-  SpawnEffect(kHit, h);
+  SpawnEffect(scene(), kHit, h);
 }
 
 }  // namespace Zarnet

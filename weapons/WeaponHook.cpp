@@ -35,10 +35,9 @@ void WeaponHook::PlayAudio(const AudioHolder& a, float s) {
   zn::AudioSource* src = source.get();
   if (!src || a.clips.empty()) return;
   zn::Random& r = scene().random();
-  src->pitch = r.Range(a.minPitch, a.maxPitch);
+  src->pitch = a.GetPitch(r);
   src->spatialBlend = s;
-  const zn::ClipRef& c = a.clips[static_cast<size_t>(r.Range(0, static_cast<int>(a.clips.size())))];
-  if (c) src->PlayOneShot(c);
+  if (zn::ClipRef c = a.GetClip(r)) src->PlayOneShot(c);
 }
 
 }  // namespace Zarnet

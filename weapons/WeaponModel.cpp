@@ -8,7 +8,10 @@
 #include "engine/render/MeshGen.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "weapons/MinigunSound.h"
 #include "weapons/WeaponHook.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundBank.h"
 
 namespace Zarnet {
 namespace {
@@ -75,6 +78,14 @@ zn::GameObject* BuildWeaponModel(zn::Scene& scene, const Weapon& w) {
     zn::GameObject* g = scene.CreateObject("LeftGrip", rt);
     g->transform().SetLocalPosition(m.leftGripPos);
     hook->leftHandIK = g;
+  }
+  if (w.weaponType == WeaponType::minigun) {
+    auto* src = root->AddComponent<zn::AudioSource>();
+    src->spatialBlend = 1.0f;
+    auto* sound = root->AddComponent<MinigunSound>();
+    sound->source = src;
+    if (auto* bank = scene.Service<zn::SoundBank>())
+      sound->gunClips = {bank->Get("minigun_spinup"), bank->Get("minigun_loop"), bank->Get("minigun_spindown")};
   }
   if (w.weaponType != WeaponType::melee && m.body.x > 0.0f && w.weaponType != WeaponType::flame) {
     zn::GameObject* muzzle = scene.CreateObject("Muzzle", rt);

@@ -6,11 +6,30 @@
 
 namespace zn {
 
+namespace {
+// Stamps of pose changes, increasing across every transform (main thread only).
+uint64_t gPoseStamp = 0;
+}  // namespace
+
+// A dirty transform's whole subtree is dirty (marking walks down; cleaning a child cleans its
+// ancestors first), so marking stops at the first dirty one. The version of a descendant
+// follows from the stamps up its chain, so a pose write no longer walks the subtree: setting
+// every bone of a skeleton visits each bone about once instead of ~5 times.
 void Transform::MarkDirty() {
-  ++version_;
-  if (dirty_ && children_.empty()) return;
+  stamp_ = ++gPoseStamp;
+  MarkSubtreeDirty();
+}
+
+void Transform::MarkSubtreeDirty() {
+  if (dirty_) return;
   dirty_ = true;
-  for (Transform* c : children_) c->MarkDirty();
+  for (Transform* c : children_) c->MarkSubtreeDirty();
+}
+
+uint32_t Transform::version() const {
+  uint64_t v = stamp_;
+  for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->stamp_);
+  return static_cast<uint32_t>(v);
 }
 
 void Transform::UpdateWorld() const {

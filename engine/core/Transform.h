@@ -89,13 +89,15 @@ class Transform {
   Vec3 drawnPosition() const { return Vec3(drawnLocalToWorld()[3]); }
   Quat drawnRotation() const;
 
-  /// Incremented whenever the world pose of this transform changes (own or an ancestor's).
-  uint32_t version() const { return version_; }
+  /// Changes whenever the world pose of this transform changes (own or an ancestor's); costs
+  /// one step per ancestor.
+  uint32_t version() const;
 
  private:
   friend class GameObject;
   friend class Scene;
   void MarkDirty();
+  void MarkSubtreeDirty();
   void UpdateWorld() const;
   void DetachFromParent();
 
@@ -108,7 +110,7 @@ class Transform {
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable bool dirty_ = true;
-  uint32_t version_ = 0;
+  uint64_t stamp_ = 0;  // gPoseStamp of this transform's last own change
   const DrawCorrection* drawCorrection_ = nullptr;
 };
 

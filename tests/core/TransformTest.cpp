@@ -26,6 +26,43 @@ TEST(Transform, WorldAndLocalThroughParents) {
   EXPECT_TRUE(Near(c.position(), {0, 5, 0}));
 }
 
+// A write to one transform of a chain root → mid → leaf (with a sibling beside mid) changes
+// the version of that transform and of everything below it, nothing else, also when the
+// chain is still dirty from an earlier write that nobody read; the leaf's pose follows.
+TEST(Transform, VersionsFollowWritesDownTheChainOnly) {
+  Scene s;
+  Transform& root = s.CreateObject("root")->transform();
+  Transform& mid = s.CreateObject("mid", &root)->transform();
+  Transform& leaf = s.CreateObject("leaf", &mid)->transform();
+  Transform& side = s.CreateObject("side", &root)->transform();
+  leaf.SetLocalPosition({0, 0, 1});
+  Transform* all[] = {&root, &mid, &leaf, &side};
+  struct Row {
+    Transform* written;
+    bool changes[4];  // root, mid, leaf, side
+    bool readBetween;
+  };
+  const Row rows[] = {{&root, {true, true, true, true}, true},   {&mid, {false, true, true, false}, true},
+                      {&leaf, {false, false, true, false}, true}, {&side, {false, false, false, true}, true},
+                      {&root, {true, true, true, true}, false},  {&mid, {false, true, true, false}, false}};
+  float x = 0;
+  for (const Row& r : rows) {
+    if (r.readBetween) (void)leaf.position();
+    uint32_t before[4];
+    for (int i = 0; i < 4; ++i) before[i] = all[i]->version();
+    x += 1.0f;
+    r.written->SetLocalPosition({x, 0, r.written == &leaf ? 1.0f : 0.0f});
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(all[i]->version() != before[i], r.changes[i]) << "write to " << r.written->gameObject().name() << ", reading " << all[i]->gameObject().name();
+  }
+  root.SetLocalPosition({100, 0, 0});
+  mid.SetLocalPosition({10, 0, 0});
+  leaf.SetLocalPosition({1, 0, 1});
+  EXPECT_TRUE(Near(leaf.position(), {111, 0, 1}));
+  root.SetLocalPosition({200, 0, 0});  // after a read: the leaf is marked again
+  EXPECT_TRUE(Near(leaf.position(), {211, 0, 1}));
+}
+
 TEST(Transform, ReparentKeepsWorldPoseAndRefusesCycles) {
   Scene s;
   Transform& a = s.CreateObject("a")->transform();

@@ -1,4 +1,5 @@
 #include "character/AnimatorHook.h"
+#include "character/LeftArmIK.h"
 #include "engine/anim/Animator.h"
 #include "tests/weapons/CombatFixture.h"
 #include "weapons/WeaponHook.h"
@@ -131,15 +132,58 @@ TEST(AimIK, BothHandsStayOnTheirGrips) {
     zn::Transform* left = a->GetBoneTransform(zn::HumanBone::LeftHand);
     WeaponHook* hook = st.player->curWeapon.w_hook.get();
     ASSERT_TRUE(hook && hook->leftHandIK) << id;
-    float worstRight = 0, worstLeft = 0;
+    float worstRight = 0, worstLeft = 0, worstPoint = 0;
     for (int f = 0; f < 90; ++f) {
+      const bool recoiling = h->recoilIsInit;
       if (f % 20 == 0) h->RecoilAnim();
       st.Frames(1);
       worstRight = std::max(worstRight, zn::Distance(right->position(), h->rh_target->transform().position()));
       worstLeft = std::max(worstLeft, zn::Distance(left->position(), hook->leftHandIK->transform().position()));
+      // Out of the kick, the barrel points at the aim point.
+      const zn::Transform& gun = st.player->curWeapon.m_instance->transform();
+      if (!recoiling && !h->recoilIsInit)
+        worstPoint = std::max(worstPoint, zn::Angle(gun.forward(), st.player->inp.aimPosition - gun.position()));
     }
     EXPECT_LT(worstRight, 0.01f) << id;
     EXPECT_LT(worstLeft, 0.01f) << id;
+    EXPECT_LT(worstPoint, 8.0f) << id;
+  }
+}
+
+}  // namespace
+}  // namespace Zarnet
+
+namespace Zarnet {
+namespace {
+
+// The customisation screen's stand-alone arm: a model with its own animator and no controller.
+TEST(LeftArmIK, PutsTheLeftHandOnItsTargetAndTurnsTheHeadWhenAsked) {
+  for (bool look : {false, true}) {
+    CombatStage st;
+    st.scene.BeginBatch();
+    zn::GameObject* figure = st.scene.CreateObject("figure");
+    figure->transform().SetPosition({20, 0, 0});
+    zn::VisibleHumanoid body = zn::AddVisibleHumanoid(st.scene, *figure, zn::CharacterKind::Player,
+                                                      zn::HumanoidLook::For(zn::CharacterKind::Player));
+    auto* ik = body.model->AddComponent<LeftArmIK>();
+    zn::GameObject* grip = st.scene.CreateObject("grip");
+    grip->transform().SetPosition({19.9f, 1.15f, 0.3f});  // in front of the chest on its side, within reach
+    zn::GameObject* aim = st.scene.CreateObject("aim");
+    aim->transform().SetPosition({26, 1.6f, 3});  // off to the left and ahead
+    st.scene.EndBatch();
+    ik->InitArm(grip, look);
+    ik->aim = aim;
+    st.Frames(30);
+    zn::Animator* a = ik->anim.get();
+    ASSERT_TRUE(a);
+    zn::Transform* hand = a->GetBoneTransform(zn::HumanBone::LeftHand);
+    EXPECT_LT(zn::Distance(hand->position(), grip->transform().position()), 0.01f) << look;
+    zn::Transform* head = a->GetBoneTransform(zn::HumanBone::Head);
+    const float off = zn::Angle(head->forward(), aim->transform().position() - head->position());
+    if (look)
+      EXPECT_LT(off, 20.0f);
+    else
+      EXPECT_GT(off, 25.0f);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LensFlare.h"
@@ -172,6 +173,35 @@ TEST(MapBlock, HoldsWhatDrivesIntoTheWallAtTheEdge) {
       furthest = sign < 0 ? std::min(furthest, p) : std::max(furthest, p);
     }
     EXPECT_NEAR(furthest, r.limit, 1e-3f) << "wall at " << r.limit;
+  }
+}
+
+// A heap of rubbish made 3 m up settles half a metre above the ground under it (a kerb of
+// 0.15 m included) and never collides: its bags' mesh colliders are off from creation.
+TEST(MeshInTrash, RubbishSnapsToTheGroundAndNeverCollides) {
+  for (float ground : {0.0f, 0.15f}) {
+    Stage st;
+    zn::PhysicsWorld world(st.scene);
+    zn::GameObject* g = st.scene.CreateObject("ground");
+    g->transform().SetPosition({0, ground - 0.5f, 0});
+    g->AddComponent<zn::BoxCollider>(zn::Vec3(20, 1, 20));
+    zn::GameObject* heap = st.scene.CreateObject("heap");
+    heap->transform().SetPosition({1, 3, 2});
+    zn::GameObject* bag = st.scene.CreateObject("bag", &heap->transform());
+    auto* mesh = bag->AddComponent<zn::MeshCollider>(
+        std::vector<zn::Vec3>{{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}}, std::vector<uint32_t>{0, 2, 1, 0, 3, 2});
+    heap->AddComponent<MeshInTrash>();
+    heap->AddComponent<Check>();
+    EXPECT_FALSE(mesh->enabled());
+    st.loop.RunFrame();
+    st.loop.RunFrame();
+    zn::Vec3 p = heap->transform().position();
+    EXPECT_NEAR(p.y, ground + 0.5f, 1e-4f) << "ground at " << ground;
+    EXPECT_FLOAT_EQ(p.x, 1.0f);
+    EXPECT_FLOAT_EQ(p.z, 2.0f);
+    zn::RaycastHit hit;
+    ASSERT_TRUE(world.Raycast({1, 5, 2}, {0, -1, 0}, 10.0f, hit, zn::kAllLayers, zn::QueryTriggers::Ignore));
+    EXPECT_EQ(&hit.collider->gameObject(), g) << "the ray passes through the bag";
   }
 }
 

@@ -1,0 +1,133 @@
+#include "core/BotGunner.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "character/CameraHandler.h"
+#include "character/StatesManager.h"
+#include "core/GameManager.h"
+#include "core/PlayerManager.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "weapons/AnimationWeapon.h"
+#include "weapons/WeaponUIButton.h"
+
+namespace Zarnet {
+namespace {
+constexpr float kChest = 1.2f;       // metres above the feet the bot aims at
+constexpr float kOnTarget = 2.5f;    // degrees off the line that still count as on it (at most)
+// Weapons whose shots are rays (the ones that hurt on their own here): not bare hands or
+// blades, not the flame thrower, not projectile launchers.
+bool Shoots(const Weapon* w) {
+  return w && !w->useGren && w->weaponType != WeaponType::melee && w->weaponType != WeaponType::flame;
+}
+}  // namespace
+
+StatesManager* BotGunner::FindTarget(zn::Scene& scene, StatesManager& player, zn::Vec3 eye, zn::Vec3 view) {
+  candidates_.clear();
+  scene.FindObjectsOfType(candidates_);
+  zn::PhysicsWorld* world = scene.Service<zn::PhysicsWorld>();
+  StatesManager* best = nullptr;
+  float bestD = sightRange;
+  for (StatesManager* c : candidates_) {
+    if (c == &player || !c->isAI || c->states.isDead) continue;
+    const zn::Vec3 chest = c->transform().position() + zn::Vec3(0, kChest, 0);
+    const float d = zn::Distance(eye, chest);
+    if (d > bestD || zn::Angle(view, chest - eye) > sightAngle) continue;
+    // Seen only when the first thing on the line is that character, from the eye and from
+    // the shoulder the shots leave (a post between gun and target blocks the shot).
+    auto clear = [&](zn::Vec3 from) {
+      zn::RaycastHit hit;
+      return !world || !world->Raycast(from, zn::SafeNormalize(chest - from), zn::Distance(from, chest) + 1.0f, hit,
+                                       player.ignoreLayers, zn::QueryTriggers::Ignore) ||
+             hit.object == &c->gameObject();
+    };
+    if (!clear(eye) || !clear(player.transform().position() + zn::Vec3(0, 1.4f, 0))) continue;
+    best = c;
+    bestD = d;
+  }
+  return best;
+}
+
+void BotGunner::MaybeSwitch(zn::Scene& scene, StatesManager& player, float now) {
+  const bool unarmed = !Shoots(player.curWeapon.w_actual);
+  if ((now < nextSwitch_ && !unarmed) || player.states.isInteracting) return;
+  nextSwitch_ = now + switchSeconds;
+  PlayerManager* pm = scene.Service<PlayerManager>();
+  if (!pm) return;
+  // Another owned gun, picked through its selector button.
+  auto usable = [&player](const UIWeapon& w) {
+    const RuntimeWeapon* rw = w.have && w.weapUI ? player.RuntimeWeaponById(w.ID) : nullptr;
+    return rw && Shoots(rw->w_actual);
+  };
+  int owned = 0;
+  for (const UIWeapon& w : pm->weapons)
+    if (usable(w)) ++owned;
+  if (owned < (unarmed ? 1 : 2)) return;
+  int pick = scene.random().Range(0, owned);
+  for (const UIWeapon& w : pm->weapons) {
+    if (!usable(w) || pick-- != 0) continue;
+    if (w.ID == player.curWeapon.id) return;
+    auto* b = w.weapUI->GetComponent<WeaponUIButton>();
+    if (!b) return;
+    // As a player would: open the selector, then the button's page, then the button.
+    if (AnimationWeapon* aw = b->animWeapon.get()) {
+      if (!aw->animator.GetBool("WT")) aw->WeaponType(true);
+      const char* page[] = {"MP", "PP", "LWP", "HWP"};
+      for (int i = 0; i < 4; ++i)
+        if (aw->pages[static_cast<size_t>(i)] && w.weapUI->transform().parent() == &aw->pages[static_cast<size_t>(i)]->transform() &&
+            !aw->animator.GetBool(page[i])) {
+          if (i == 0) aw->Melee();
+          if (i == 1) aw->Pistols();
+          if (i == 2) aw->Light();
+          if (i == 3) aw->Heavy();
+        }
+    }
+    b->Click();
+    return;
+  }
+}
+
+BotGunner::Controls BotGunner::Update(zn::Scene& scene, StatesManager& player, CameraHandler* cam, float now) {
+  Controls out;
+  // No fights from a seat, nor weapon changes there.
+  if (player.states.isDead || player.curState == CharState::car || GameManager::driving) return out;
+  zn::Transform* view = cam && cam->camObst ? &cam->camObst->transform() : &player.transform();
+  const zn::Vec3 eye = view->position();
+  const zn::Vec3 fwd = view->forward();
+  StatesManager* t = target_.get();
+  if (t && (t->states.isDead || zn::Distance(eye, t->transform().position()) > sightRange * 1.2f)) t = nullptr;
+  if (now >= nextScan_) {
+    nextScan_ = now + 0.4f;
+    t = FindTarget(scene, player, eye, fwd);
+  }
+  // Bare hands or a launcher: take a gun first (fists do nothing at range).
+  if (t && !Shoots(player.curWeapon.w_actual)) {
+    MaybeSwitch(scene, player, now);
+    t = nullptr;
+  }
+  target_ = t;
+  if (!t) {
+    // Between fights: top the magazine up, maybe change weapons.
+    const RuntimeWeapon& w = player.curWeapon;
+    out.reload = w.w_actual && w.weaponType != WeaponType::melee && w.curAmmo * 2 < w.magazineAmmo;
+    MaybeSwitch(scene, player, now);
+    return out;
+  }
+  out.engaged = true;
+  const zn::Vec3 to = t->transform().position() + zn::Vec3(0, kChest, 0) - eye;
+  const float yawErr = zn::DeltaAngle(std::atan2(fwd.x, fwd.z) * zn::kRad2Deg, std::atan2(to.x, to.z) * zn::kRad2Deg);
+  const float flat = std::sqrt(to.x * to.x + to.z * to.z), flatF = std::sqrt(fwd.x * fwd.x + fwd.z * fwd.z);
+  const float pitchErr = std::atan2(to.y, flat) * zn::kRad2Deg - std::atan2(fwd.y, flatF) * zn::kRad2Deg;
+  // The look pad turns about 8 degrees per unit a step, damped: close a third of the gap a frame.
+  out.lookX = zn::Clamp(yawErr / 24.0f, -0.25f, 0.25f);
+  out.lookY = zn::Clamp(pitchErr / 24.0f, -0.25f, 0.25f);
+  out.aim = player.curWeapon.weaponType != WeaponType::melee;
+  // On target: within the body's half width across and a third of its height up and down.
+  const float d = std::max(glm::length(to), 1.0f);
+  const float across = std::min(kOnTarget, std::atan(0.2f / d) * zn::kRad2Deg);
+  const float upDown = std::min(kOnTarget * 2.0f, std::atan(0.6f / d) * zn::kRad2Deg);
+  out.fire = std::fabs(yawErr) < across && std::fabs(pitchErr) < upDown;
+  return out;
+}
+
+}  // namespace Zarnet
