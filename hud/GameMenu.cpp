@@ -97,6 +97,12 @@ void GameMenu::FreeMoney() {
   Show(panelADFree, false);
 }
 
+void GameMenu::RewardedVideoCompleted() {
+  if (!freeMoney) return;
+  freeMoney = false;
+  if (PlayerManager* pm = scene().Service<PlayerManager>()) pm->TakeMoney(kFreeMoneyReward, true);
+}
+
 void GameMenu::CloseFreePanel() {
   Click();
   if (!freeMoneyFromMenu) scene().time().timeScale = 1.0f;

@@ -39,6 +39,11 @@ class GameMenu : public zn::Component {
   /// Opens the free-money panel with an offer, or "No video. Try again later." without one.
   void CheckVideo();
   void FreeMoney();
+  /// What a completed free-money advertisement pays.
+  static constexpr int kFreeMoneyReward = 500;
+  /// The advertising back end reports the rewarded video asked for by FreeMoney played to its
+  /// end: pays kFreeMoneyReward once per request (nothing without a request).
+  void RewardedVideoCompleted();
   void CloseFreePanel();
   /// With `exit` the quit confirmation; without, saves and leaves for the main menu.
   void OpenExitMenu(bool exit);

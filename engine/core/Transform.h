@@ -89,7 +89,6 @@ class Transform {
   Vec3 drawnPosition() const { return Vec3(drawnLocalToWorld()[3]); }
   Quat drawnRotation() const;
 
-  /// Incremented whenever the world pose of this transform changes (own or an ancestor's).
   /// Changes whenever the world pose of this transform changes (own or an ancestor's); costs
   /// one step per ancestor.
   uint32_t version() const;

@@ -6,6 +6,7 @@
 #include "engine/core/GameStats.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Label.h"
+#include "core/PlayerManager.h"
 #include "tests/settings/SettingsStage.h"
 
 namespace Zarnet {
@@ -100,6 +101,21 @@ TEST(GameMenu, FreeMoneyPanelKeepsThePauseItWasOpenedInAndOffersNoVideoWithoutAd
     EXPECT_EQ(st.scene.time().timeScale, row.scaleAfterClose) << "opened from the menu: " << row.fromMenu;
     if (row.fromMenu) st.menu->MenuDown();
   }
+}
+
+TEST(GameMenu, ACompletedFreeMoneyVideoPaysOncePerRequest) {
+  zn::test::TempDir dir;
+  MenuStage st(dir.File("p.sqlite"));
+  auto* pm = st.scene.CreateObject("Player manager")->AddComponent<PlayerManager>();
+  st.loop.RunFrame();
+  const int before = pm->money;
+  st.menu->RewardedVideoCompleted();
+  EXPECT_EQ(pm->money, before) << "no request, no pay";
+  st.menu->CheckVideo();
+  st.menu->FreeMoney();
+  st.menu->RewardedVideoCompleted();
+  st.menu->RewardedVideoCompleted();
+  EXPECT_EQ(pm->money, before + 500);
 }
 
 TEST(GameMenu, QuitAsksFirstThenSavesAndEndsTheProgram) {
