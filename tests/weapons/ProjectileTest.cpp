@@ -234,6 +234,23 @@ TEST(Explosion, AGrenadeLandingAmongZombiesKillsThem) {
   EXPECT_EQ(st.scene.Service<zn::GameStats>()->Get("explosions"), 2.0);
 }
 
+TEST(Launch, ThePlayersGrenadesAndRocketsLeaveWhenTheyFire) {
+  for (int id : {17, 18}) {
+    LaunchStage st(id);
+    st.player->EquipRuntimeWeapon(id);
+    st.Frames(20);
+    ASSERT_EQ(st.player->curWeapon.id, id);
+    st.player->curWeapon.curAmmo = 1;
+    ASSERT_TRUE(st.player->ShootWeapon(st.scene.time().time));
+    Bullet* b = st.Flying();
+    ASSERT_NE(b, nullptr) << id;
+    EXPECT_EQ(b->bullet, Bullets().ForWeapon(id));
+    EXPECT_EQ(st.player->curWeapon.curAmmo, 0);
+    st.FlyOut();
+    EXPECT_EQ(st.scene.Service<zn::GameStats>()->Get(id == 17 ? "grenades_thrown" : "rockets_fired"), 1.0) << id;
+  }
+}
+
 TEST(Flame, SetsCharactersInTheStreamOnFireUpToAWall) {
   CombatStage st;
   st.Settle();
