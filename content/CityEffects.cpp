@@ -103,7 +103,7 @@ std::vector<Zarnet::Pool> RegisterEffectTemplates(Scene& scene) {
                     Vec4(0.25f, 0.22f, 0.2f, 0.0f), 400.0f, true});
     auto* light = root.AddComponent<Light>();
     light->color = Vec3(1.0f, 0.6f, 0.25f);
-    light->range = 14.0f;
+    light->range = 9.0f;
     light->intensity = 0.0f;
     root.AddComponent<Zarnet::ExplosionFlash>();
     AddImpactSound(root, "explosion");

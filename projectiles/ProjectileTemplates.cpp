@@ -1,5 +1,6 @@
 #include "projectiles/ProjectileTemplates.h"
 
+#include "engine/core/GameStats.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -43,6 +44,9 @@ void AddTrail(zn::GameObject& o, float size) {
 
 std::vector<Pool> RegisterProjectileTemplates(zn::Scene& scene) {
   std::vector<Pool> pools;
+  // Every projectile figure is reported, zero included.
+  if (auto* stats = scene.Service<zn::GameStats>())
+    for (const char* name : {"grenades_thrown", "rockets_fired", "explosions"}) stats->Add(name, 0.0);
   for (const BulletObject& b : Bullets().bullets) {
     const bool rocket = b.weapon == 18;
     const BulletObject* kind = &b;

@@ -13,7 +13,7 @@ std::vector<Pool> RegisterProjectileTemplates(zn::Scene& scene);
 /// out within `duration`.
 class ExplosionFlash : public zn::Component {
  public:
-  float peak = 6.0f, duration = 0.35f;
+  float peak = 2.0f, duration = 0.25f;
   void OnEnable() override;
   void OnFrame() override;
 
