@@ -50,6 +50,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshGen.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace zn::content {
@@ -210,6 +211,10 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   }
   BuildCityPopulation(scene, *managers, *gm, camObj, options.zombiesPerKind);
   BuildCityAmbience(scene);
+  // At the cheaper graphics levels the crowds (zombies, pedestrians, the range's dummies) cast
+  // no sun shadows: dozens of small body parts would double the shadow pass.
+  if (auto* r = scene.Service<Renderer>())
+    r->settings().lowQualityShadowLayers = ~Zarnet::LayerMask(Zarnet::kNpcLayer, Zarnet::kNpcRagdollLayer);
 
   if (options.dummies && spawn) BuildShootingRange(scene, *spawn);
 

@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
   if (!mesh.valid() && !mesh.BuildOrLoad(input, content::CityNavSettings(), path)) return 1;
   std::filesystem::remove(path);
 
+
   // The triangulation (what a character reads once for the mesh's bounds), and points drawn
   // in those bounds snapped to the mesh within 1% of their diagonal.
   t0 = Now();
@@ -237,5 +238,27 @@ int main(int argc, char** argv) {
   }
   Report("nav_allocations_per_frame",
          static_cast<double>(AllocCounter::Count() - allocsBefore) / frames, "allocs");
+
+  // Last, since it replaces the scene's navigation: a city started before, as the game does it: the profile's bake of this city, found by its
+  // hash in the profile's bake folder (the first start builds and bakes it).
+  {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zn_bench_nav_profile";
+    std::filesystem::remove_all(folder);
+    const content::CityNavBakes bakes{"", folder.string()};
+    auto start = [&] {
+      const double s0 = Now();
+      NavSurface* s = content::AddCityNavigation(scene, layout, bakes, 2);
+      const double took = Now() - s0;
+      const bool ok = s->mesh().valid();
+      scene.Remove(&s->gameObject());
+      scene.EndFrame();
+      return ok ? took : -1.0;
+    };
+    Report("nav_city_first_start_builds", start(), "s");
+    std::vector<double> again;
+    for (int i = 0; i < (args.quick ? 1 : 5); ++i) again.push_back(start());
+    Report("nav_city_start_from_profile_bake", Median(again), "s");
+    std::filesystem::remove_all(folder);
+  }
   return 0;
 }

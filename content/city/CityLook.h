@@ -1,8 +1,6 @@
 #pragma once
-// What the city's surfaces are drawn with beyond vertex colours: the facade and water
-// textures, made in code.
-#include <memory>
-
+// What the city's surfaces are drawn with beyond vertex colours (the facade and water
+// textures, made in code), and how the city's light follows the sun through the day.
 #include "engine/core/Component.h"
 #include "engine/core/Image.h"
 #include "engine/core/Tracked.h"

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Math.h"
 
 namespace zn {
@@ -39,6 +41,9 @@ struct RenderSettings {
 
   /// 0–3, see GetQualityLevel.
   int qualityLevel = 2;
+  /// Layers whose meshes cast sun shadows at quality levels 0–1 (the richer levels: every
+  /// layer); a game keeps crowds out of the cheaper levels' shadow pass with it.
+  uint32_t lowQualityShadowLayers = ~0u;
 };
 
 }  // namespace zn

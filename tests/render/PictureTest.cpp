@@ -157,6 +157,7 @@ TEST_F(PictureTest, WithoutFogDistanceDoesNotChangeColour) {
 struct ShadowScene {
   Camera* cam;
   Light* sun;
+  GameObject* wall;
 };
 
 ShadowScene BuildShadowScene(RenderFixture& f, Scene& scene) {
@@ -168,7 +169,7 @@ ShadowScene BuildShadowScene(RenderFixture& f, Scene& scene) {
   (void)f;
   GameObject* ground = scene.CreateObject("Ground");
   ground->AddComponent<MeshRenderer>(meshgen::Plane(40, 40), MakeMaterial(Vec4(0.8f, 0.8f, 0.8f, 1)));
-  GameObject* wall = scene.CreateObject("Wall");
+  GameObject* wall = s.wall = scene.CreateObject("Wall");
   wall->transform().SetPosition(Vec3(0, 1.5f, 0));
   wall->AddComponent<MeshRenderer>(meshgen::Box(Vec3(6, 3, 0.3f)), MakeMaterial(Vec4(0.8f, 0.2f, 0.2f, 1)));
   GameObject* sun = scene.CreateObject("Sun");
@@ -221,6 +222,24 @@ TEST_F(PictureTest, QualityLevelZeroHasNoShadows) {
   Vec3 shadowed = Around(img, Vec2(s.cam->WorldToScreenPoint(Vec3(0, 0, 1.5f))));
   Vec3 lit = Around(img, Vec2(s.cam->WorldToScreenPoint(Vec3(0, 0, -3.0f))));
   EXPECT_NEAR(shadowed.r, lit.r, 0.03f);
+}
+
+TEST_F(PictureTest, LayersLeftOutOfTheCheapShadowsCastOnlyFromLevelTwo) {
+  ShadowScene s = BuildShadowScene(*this, *scene);
+  s.wall->SetLayer(9);
+  renderer->settings().lowQualityShadowLayers = ~(1u << 9);
+  auto shadowedAt = [&](int level) {
+    renderer->settings().qualityLevel = level;
+    Frames();
+    Image img = Shot();
+    const Vec3 behind = Around(img, Vec2(s.cam->WorldToScreenPoint(Vec3(0, 0, 1.5f))));
+    const Vec3 lit = Around(img, Vec2(s.cam->WorldToScreenPoint(Vec3(0, 0, -3.0f))));
+    return behind.r < lit.r - 0.05f;
+  };
+  EXPECT_FALSE(shadowedAt(1)) << "the wall's layer casts nothing at level 1";
+  EXPECT_TRUE(shadowedAt(2));
+  s.wall->SetLayer(0);
+  EXPECT_TRUE(shadowedAt(1)) << "other layers still cast at level 1";
 }
 
 TEST_F(PictureTest, BlobShadowSpriteDarkensTheGround) {

@@ -320,6 +320,7 @@ void Renderer::Gpu::ShadowPass(const RenderLists& L, const CameraView& mainView,
   for (uint32_t i = 0; i < L.meshes.size(); ++i) {
     const MeshRenderer* m = L.meshes[i];
     if (!m->castShadows || (m->material && m->material->transparent)) continue;
+    if (s.qualityLevel < 2 && !(s.lowQualityShadowLayers & (1u << m->gameObject().layer()))) continue;
     Bounds lb = m->worldBounds().Transformed(lightView);
     if (lb.max.x < box.min.x || lb.min.x > box.max.x || lb.max.y < box.min.y || lb.min.y > box.max.y) continue;
     const bool twoSided = m->material && m->material->doubleSided;
