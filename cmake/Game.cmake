@@ -76,6 +76,12 @@ set(ZN_GAME_SOURCES
   vehicles/Water.cpp
   vehicles/VehicleHit.cpp
   vehicles/HideVehicle.cpp
+  projectiles/BulletObject.cpp
+  projectiles/GrenadePath.cpp
+  projectiles/Bullet.cpp
+  projectiles/BulletPath.cpp
+  projectiles/ProjectileTemplates.cpp
+  projectiles/FlameDamage.cpp
 )
 add_library(zn_game STATIC ${ZN_GAME_SOURCES})
 zn_warnings(zn_game)

@@ -7,6 +7,8 @@
 #include "engine/render/MeshGen.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Light.h"
+#include "projectiles/ProjectileTemplates.h"
 
 namespace zn::content {
 namespace {
@@ -95,9 +97,21 @@ std::vector<Zarnet::Pool> RegisterEffectTemplates(Scene& scene) {
                                     Vec4(0.7f, 0.0f, 0.0f, 1.0f), Vec4(0.3f, 0.0f, 0.0f, 0.0f), 380.0f, false},
                 true, "impact_flesh");
   // Fireball, then smoke.
-  RegisterBurst(scene, "Expl", {60, 0.15f, 1.0f, 6.0f, 1.2f, 3.0f, 180.0f, -1.0f, 2.5f,
-                                Vec4(1.0f, 0.7f, 0.25f, 1.0f), Vec4(0.25f, 0.22f, 0.2f, 0.0f), 400.0f, true},
-                false);
+  // Fireball, smoke and a flash of light; the bang carries far.
+  scene.templates().Register("Expl", [](GameObject& root) {
+    AddBurst(root, {60, 0.15f, 1.0f, 6.0f, 1.2f, 3.0f, 180.0f, -1.0f, 2.5f, Vec4(1.0f, 0.7f, 0.25f, 1.0f),
+                    Vec4(0.25f, 0.22f, 0.2f, 0.0f), 400.0f, true});
+    auto* light = root.AddComponent<Light>();
+    light->color = Vec3(1.0f, 0.6f, 0.25f);
+    light->range = 9.0f;
+    light->intensity = 0.0f;
+    root.AddComponent<Zarnet::ExplosionFlash>();
+    AddImpactSound(root, "explosion");
+    if (auto* src = root.GetComponent<AudioSource>()) {
+      src->maxDistance = 150.0f;
+      src->volume = 1.0f;
+    }
+  });
   RegisterBurst(scene, "BigExpl", {90, 0.2f, 1.6f, 8.0f, 2.0f, 3.5f, 180.0f, -1.0f, 2.0f,
                                    Vec4(1.0f, 0.6f, 0.2f, 1.0f), Vec4(0.2f, 0.18f, 0.16f, 0.0f), 450.0f, true},
                 false);
@@ -110,9 +124,11 @@ std::vector<Zarnet::Pool> RegisterEffectTemplates(Scene& scene) {
                     Vec4(0.45f, 0.3f, 0.15f, 0.0f), 600.0f, false});
     root.AddComponent<PlayWhenEnabled>();
   });
-  return {{"Hit", "Hit", 10},         {"Blood", "Blood", 5}, {"HeadShot", "HeadShot", 3},
+  std::vector<Zarnet::Pool> pools = {{"Hit", "Hit", 10},         {"Blood", "Blood", 5}, {"HeadShot", "HeadShot", 3},
           {"Expl", "Expl", 4},        {"BigExpl", "BigExpl", 3}, {"Box", "Box", 3},
           {"Muzzle", "Muzzle", 4}};
+  for (Zarnet::Pool& p : Zarnet::RegisterProjectileTemplates(scene)) pools.push_back(std::move(p));
+  return pools;
 }
 
 }  // namespace zn::content

@@ -7,10 +7,11 @@ namespace Zarnet {
 // rag-doll layers, wheels and the trigger-like layers (see StatesManager's masks).
 constexpr int kDefaultLayer = 0;
 constexpr int kWheelLayer = 8;          // wheel colliders of vehicles
-constexpr int kNpcLayer = 9;            // pedestrians, police, zombies, mission enemies
-constexpr int kPlayerLayer = 10;        // the player's body
+constexpr int kNpcLayer = 9;            // pedestrians, police, zombies, mission enemies (tank rockets hurt them)
+constexpr int kPlayerLayer = 10;        // the player's body; tank rockets push its loose bodies
 constexpr int kScopeLayer = 11;         // scope parts of weapon models (hidden from the normal view)
-constexpr int kNpcRagdollLayer = 12;    // rag-doll parts of non-player characters
+constexpr int kNpcRagdollLayer = 12;    // rag-doll parts of non-player characters (explosions push them)
+constexpr int kVehicleLayer = 14;       // vehicle hulls: explosions reach their hit door once per collider
 constexpr int kPickupLayer = 15;        // pick-ups and mission triggers
 constexpr int kVehicleEntryLayer = 17;  // get-in zones around vehicles
 constexpr int kEffectLayer = 19;        // effects with colliders (fire, debris)

@@ -5,6 +5,7 @@
 #include "engine/core/GameStats.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/ParticleSystem.h"
+#include "projectiles/FlameDamage.h"
 #include "weapons/HitDoors.h"
 #include "weapons/WeaponHook.h"
 
@@ -57,7 +58,10 @@ bool StatesManager::ShootFlame(float t) {
   curWeapon.lastFired = t;
   shootEvent.Invoke(&transform(), nullptr, false);
   --curWeapon.curAmmo;
-  if (WeaponHook* hook = curWeapon.w_hook.get()) hook->PlayAudio(curWeapon.w_actual->audio.firing, 0.0f);
+  if (WeaponHook* hook = curWeapon.w_hook.get()) {
+    hook->PlayAudio(curWeapon.w_actual->audio.firing, 0.0f);
+    if (auto* f = hook->gameObject().GetComponentInChildren<FlameDamage>()) f->Emit(curWeapon.w_actual->range, *this);
+  }
   if (!isAI)
     if (auto* gs = scene().Service<zn::GameStats>()) gs->Add("shots_fired");
   return true;

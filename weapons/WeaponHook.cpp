@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/render/ParticleSystem.h"
+#include "projectiles/BulletPath.h"
 
 namespace Zarnet {
 
@@ -22,6 +23,9 @@ void WeaponHook::Init() {
 }
 
 void WeaponHook::Shoot() {
+  // Grenades and rockets leave along the predicted arc (even through the eyepiece).
+  if (hasPath)
+    if (auto* path = gameObject().GetComponent<BulletPath>()) path->ShootGrenade();
   if (scope && scope->value) return;  // no flash in the eyepiece
   ++flashes;
   for (auto& w : particles)

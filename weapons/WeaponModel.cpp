@@ -8,6 +8,8 @@
 #include "engine/render/MeshGen.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "projectiles/BulletPath.h"
+#include "projectiles/FlameDamage.h"
 #include "weapons/MinigunSound.h"
 #include "weapons/WeaponHook.h"
 #include "engine/audio/AudioSource.h"
@@ -47,6 +49,7 @@ zn::GameObject* BuildWeaponModel(zn::Scene& scene, const Weapon& w) {
   zn::GameObject* root = scene.CreateObject("weapon " + w.name);
   auto* hook = root->AddComponent<WeaponHook>();
   hook->hasPath = w.useGren;
+  if (w.useGren) root->AddComponent<BulletPath>()->bullet = Bullets().ForWeapon(w.id);
   const WeaponModelSpec& m = w.model;
   zn::Transform* rt = &root->transform();
   if (w.scope) {
@@ -92,6 +95,7 @@ zn::GameObject* BuildWeaponModel(zn::Scene& scene, const Weapon& w) {
     muzzle->transform().SetLocalPosition(zn::Vec3(0, 0.03f, front + m.barrelLength));
     AddMuzzleFlash(*muzzle);
   }
+  if (w.weaponType == WeaponType::flame) AddFlameStream(scene, *rt, zn::Vec3(0, 0.03f, front + m.barrelLength));
   return root;
 }
 
