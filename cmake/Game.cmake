@@ -74,14 +74,14 @@ set(ZN_GAME_SOURCES
   traffic/VehiclePath.cpp
   traffic/WaysControl.cpp
   vehicles/Water.cpp
-  vehicles/VehicleHit.cpp
-  vehicles/HideVehicle.cpp
   projectiles/BulletObject.cpp
   projectiles/GrenadePath.cpp
   projectiles/Bullet.cpp
   projectiles/BulletPath.cpp
   projectiles/ProjectileTemplates.cpp
   projectiles/FlameDamage.cpp
+  vehicles/VehicleHit.cpp
+  vehicles/HideVehicle.cpp
 )
 add_library(zn_game STATIC ${ZN_GAME_SOURCES})
 zn_warnings(zn_game)
