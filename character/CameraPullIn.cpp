@@ -9,7 +9,7 @@
 //    a wall, trunk or pole, nor behind one, which the cap of 4 would allow);
 //  - while pulled in, the view turns by the least angle that brings the middle of the
 //    character within kKeepCone degrees of the view's centre.
-// Aiming and in the scope only the second applies: that view follows the weapon.
+// Aiming, in the scope and in the death view only the second applies.
 #include <algorithm>
 #include <cmath>
 
@@ -77,9 +77,9 @@ zn::Vec3 CameraHandler::KeepInView(zn::Transform& ct, zn::Vec3 head, zn::Vec3 mi
   const float len = zn::Distance(cam, head);
   const zn::Vec3 toCam = len > 1e-4f ? (cam - head) / len : -ct.forward();
   const float room = FreeDistance(head, cam, 0.1f);
-  // Over the shoulder (aiming, scope) the view is the weapon's, not a picture of the
-  // character: there only the clearance below applies.
-  const bool framing = !(isAiming && isAiming->value) && !(isScope && isScope->value);
+  // Over the shoulder (aiming, scope) the view is the weapon's, and the death view frames the
+  // body lying down: there only the clearance below applies.
+  const bool framing = !dead && !(isAiming && isAiming->value) && !(isScope && isScope->value);
   const float k = framing ? zn::Clamp01((room - kRoomNear) / (kRoomFar - kRoomNear)) : 1.0f;
   zn::Vec3 goal = part;
   if (k < 1.0f) {

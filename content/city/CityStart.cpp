@@ -36,14 +36,20 @@ float PropRadius(PropKind k) {
   return 1.0f;
 }
 
-/// What stands within 2.5 m of the line start + dir × t, across = 0 in the line's frame.
-std::vector<Near> AlongLine(const CityLayout& c, Vec2 start, Vec2 dir) {
-  const Vec2 right{dir.y, -dir.x};
-  std::vector<Near> out;
-  auto add = [&](Vec3 p3, float r) {
-    Vec2 d = Vec2(p3.x, p3.z) - start;
-    float along = glm::dot(d, dir), across = glm::dot(d, right);
-    if (std::fabs(across) < kClearance + r + 0.5f) out.push_back({along - r, along + r, across - r, across + r, true});
+/// Furniture (as circles) and building footprints inside one rectangle of the city.
+struct Around {
+  struct Round {
+    Vec2 at;
+    float radius;
+  };
+  std::vector<Round> round;
+  std::vector<Rect> boxes;
+};
+
+Around Inside(const CityLayout& c, const Rect& area) {
+  Around out;
+  auto add = [&](Vec3 p, float r) {
+    if (area.Shrunk(-r).Contains({p.x, p.z})) out.round.push_back({{p.x, p.z}, r});
   };
   for (const Tree& t : c.trees) add(t.position, 0.3f);
   for (const StreetLamp& l : c.lamps) add(l.position, 0.15f);
@@ -51,9 +57,23 @@ std::vector<Near> AlongLine(const CityLayout& c, Vec2 start, Vec2 dir) {
   for (const Junction& j : c.junctions)
     if (j.lights)
       for (const JunctionArm& a : j.arms) add(a.lightPost, 0.25f);
+  for (const Building& b : c.buildings)
+    if (b.footprint.Overlaps(area)) out.boxes.push_back(b.footprint);
+  return out;
+}
+
+/// What stands within 2.5 m of the line start + dir × t, across = 0 in the line's frame.
+std::vector<Near> AlongLine(const Around& around, Vec2 start, Vec2 dir) {
+  const Vec2 right{dir.y, -dir.x};
+  std::vector<Near> out;
+  for (const Around::Round& o : around.round) {
+    Vec2 d = o.at - start;
+    float along = glm::dot(d, dir), across = glm::dot(d, right), r = o.radius;
+    if (std::fabs(across) < kClearance + r + 0.5f) out.push_back({along - r, along + r, across - r, across + r, true});
+  }
   // Streets run along the axes: a footprint is a span in the line's frame too.
-  for (const Building& b : c.buildings) {
-    Vec2 p = b.footprint.min - start, q = b.footprint.max - start;
+  for (const Rect& f : around.boxes) {
+    Vec2 p = f.min - start, q = f.max - start;
     float a0 = glm::dot(p, dir), a1 = glm::dot(q, dir), c0 = glm::dot(p, right), c1 = glm::dot(q, right);
     Near n{std::min(a0, a1), std::max(a0, a1), std::min(c0, c1), std::max(c0, c1), false};
     if (n.acrossMax > -kClearance - 0.5f && n.acrossMin < kClearance + 0.5f) out.push_back(n);
@@ -114,13 +134,19 @@ void ChoosePlayerStart(CityLayout& c) {
     const Vec2 dir = s.westEast ? Vec2(1, 0) : Vec2(0, 1);
     const Vec2 right{dir.y, -dir.x};
     const float length = s.westEast ? cw.size().x : cw.size().y;
+    // The street's band, as far along as a view is measured: everything the lines below meet.
+    const float band = s.halfWidth + s.sidewalkWidth + kClearance + 3.0f;
+    Rect area = cw;
+    if (s.westEast) area = Rect{{cw.min.x - kSightMax, s.coord - band}, {cw.max.x + kSightMax, s.coord + band}};
+    else area = Rect{{s.coord - band, cw.min.y - kSightMax}, {s.coord + band, cw.max.y + kSightMax}};
+    const Around around = Inside(c, area);
     for (float side : {1.0f, -1.0f})
       for (int si = 0; si < 5; ++si) {
         const float share = shares[si];
         // One line along the sidewalk, and what stands near it.
         const Vec2 start = (s.westEast ? Vec2(cw.min.x, s.coord) : Vec2(s.coord, cw.min.y)) +
                            right * (side * (s.halfWidth + s.sidewalkWidth * share));
-        const std::vector<Near> near = AlongLine(c, start, dir);
+        const std::vector<Near> near = AlongLine(around, start, dir);
         for (float along = 4.0f; along <= length - 4.0f; along += 1.0f) {
           if (!Clear(near, along, 0.0f)) continue;
           const Vec2 p = start + dir * along;

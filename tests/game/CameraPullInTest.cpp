@@ -53,6 +53,27 @@ TEST(CameraPullIn, HeadAndTorsoStayInViewFromSixteenHeadingsAtACornerAndATree) {
   }
 }
 
+// On open ground, whatever the tilt and heading, the crosshair (the middle of the screen, a
+// ring 23 px across its radius) stays off the head (0.12 m round its centre).
+TEST(CameraPullIn, TheCrosshairDoesNotSitOnTheHead) {
+  GameStage st;
+  st.Frames(40);
+  zn::Camera* cam = st.cam->mainCamera.get();
+  for (float tilt : {-35.0f, -15.0f, 0.0f, 15.0f, 35.0f})
+    for (float heading : {0.0f, 90.0f, 200.0f}) {
+      st.cam->LookAngle(heading);
+      st.cam->TiltAngle(tilt);
+      st.cam->timeOffset = 0;
+      st.Frames(60);
+      const zn::Vec3 head = st.player->transform().position() + zn::Vec3(0, 1.65f, 0);
+      const zn::Vec3 c = cam->WorldToScreenPoint(head);
+      const zn::Vec3 rim = cam->WorldToScreenPoint(head + cam->transform().right() * 0.12f);
+      const float headPx = glm::length(zn::Vec2(rim - c));
+      const float fromMiddle = glm::length(zn::Vec2(c) - zn::Vec2(640, 360));
+      EXPECT_GT(fromMiddle, headPx + 23.0f) << "tilt " << tilt << ", heading " << heading;
+    }
+}
+
 // Aiming with a wall close behind: the camera still keeps off the wall, but the view stays
 // the weapon's (it does not turn onto the character as the plain view does).
 TEST(CameraPullIn, AimingKeepsTheWeaponsViewWhilePulledIn) {

@@ -121,7 +121,15 @@ TEST(GlPaths, TheCityInAWindowMatchesTheOffscreenPicture) {
   def.prefsPath = (dir / "prefs.sqlite").string();  // the second run reuses the first's nav cache
   def.output = RuntimeDef::Output::Window;
   const SceneBuilder& city = content::GameScenes().At(0)->build;
+  // Each run starts from a fresh profile (the first one saves when it ends); the navigation
+  // cache beside it is kept.
+  auto freshProfile = [&] {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+      std::filesystem::remove(dir / (std::string("prefs.sqlite") + suffix));
+  };
+  freshProfile();
   const Shot window = Take(def, "city", city, 120);
+  freshProfile();
   def.output = RuntimeDef::Output::Offscreen;
   const Shot offscreen = Take(def, "city", city, 120);
   ASSERT_EQ(window.mode, Platform::Mode::Window);
