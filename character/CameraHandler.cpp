@@ -27,14 +27,19 @@ void CameraHandler::Init(InputHandler& inp) {
     target = &p->gameObject();
   }
   re = false;
-  // Whatever fog the scene has above water is its look, not the water's: keep it.
-  if (auto* r = scene().Service<zn::Renderer>(); r && !isUnderwater) {
+  if (!isUnderwater) KeepSurfaceFog();
+  isUnderwater = false;
+  SetUnderwaterFog(false);
+}
+
+void CameraHandler::KeepSurfaceFog() {
+  // Whatever fog the scene has above water is its look, not the water's; it changes with the
+  // hour, so it is taken as the camera goes under, not once.
+  if (auto* r = scene().Service<zn::Renderer>()) {
     surfaceFog_ = r->settings().fog;
     surfaceFogColor_ = r->settings().fogColor;
     surfaceFogDensity_ = r->settings().fogDensity;
   }
-  isUnderwater = false;
-  SetUnderwaterFog(false);
 }
 
 void CameraHandler::SetUnderwaterFog(bool on) {
@@ -192,6 +197,7 @@ void CameraHandler::OnFrame() {
   if (zn::Camera* cam = mainCamera.get()) {
     bool under = cam->transform().position().y < waterLevel;
     if (under != isUnderwater) {
+      if (under) KeepSurfaceFog();
       isUnderwater = under;
       SetUnderwaterFog(under);
     }

@@ -74,6 +74,7 @@ class CameraHandler : public zn::Component {
   void HandleOffsets();
   void HandleRotation();
   void SetUnderwaterFog(bool on);
+  void KeepSurfaceFog();
   /// Each frame: moves camObst toward the pull-in offset and view turn (see CameraPullIn.cpp).
   void PullIn(float dt);
   /// The pull-in offset (camTrans-local) for obstacle distance `d`, and the view turn (local)
@@ -85,7 +86,7 @@ class CameraHandler : public zn::Component {
   zn::Routine DeathIE(float z);
   zn::Routine ObstacleCheckBackIE();
   zn::Weak<StatesManager> player_;
-  // The scene's fog above water, put back when the camera surfaces.
+  // The scene's fog above water as it was when the camera went under, put back when it surfaces.
   zn::RenderSettings::Fog surfaceFog_ = zn::RenderSettings::Fog::None;
   zn::Vec3 surfaceFogColor_{0.0f};
   float surfaceFogDensity_ = 0;

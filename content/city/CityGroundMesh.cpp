@@ -18,6 +18,7 @@ const Vec3 kParking{0.32f, 0.32f, 0.34f};
 const Vec3 kWater{0.22f, 0.47f, 0.66f};
 const Vec3 kWaterEdge{0.10f, 0.24f, 0.30f};  // in the banks' shade and over the shallows
 constexpr float kWaterEdgeWidth = 4.0f;
+constexpr float kWaterRepeat = 24.0f;  // metres the ripple texture spans before it repeats
 const Vec3 kBed{0.36f, 0.33f, 0.26f};
 const Vec3 kQuay{0.58f, 0.56f, 0.52f};
 const Vec3 kWallColor{0.68f, 0.64f, 0.58f};
@@ -182,6 +183,7 @@ void WaterSurface(Mesh& mesh, const Rect& piece, float y) {
   for (size_t i = first; i < mesh.vertices.size(); ++i) {
     Mesh::Vertex& v = mesh.vertices[i];
     if (v.position.z == z[0] || v.position.z == z[3]) v.color = Vec4(kWaterEdge, 1.0f);
+    v.uv = Vec2(v.position.x, v.position.z) / kWaterRepeat;
   }
 }
 

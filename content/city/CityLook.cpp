@@ -60,7 +60,7 @@ Image MakeFacadeImage() {
 }
 
 Image MakeWaterImage() {
-  constexpr int n = 64;
+  constexpr int n = 128;
   Image img;
   img.width = img.height = n;
   img.rgba.resize(static_cast<size_t>(n) * n * 4);
@@ -69,8 +69,10 @@ Image MakeWaterImage() {
     for (int x = 0; x < n; ++x) {
       // Whole waves per tile so the texture repeats without seams.
       const float fx = static_cast<float>(x) * k, fy = static_cast<float>(y) * k;
-      float w = 0.4f * std::sin(2.0f * fx + 3.0f * fy) + 0.25f * std::sin(5.0f * fx - 2.0f * fy + 1.3f) +
-                0.2f * std::sin(7.0f * fx + 9.0f * fy + 0.4f) + 0.15f * std::sin(fx - 11.0f * fy + 2.1f);
+      // Long swells, cross waves and fine ripples, so one tile holds no obvious repeat.
+      float w = 0.32f * std::sin(2.0f * fx + 3.0f * fy) + 0.22f * std::sin(5.0f * fx - 2.0f * fy + 1.3f) +
+                0.16f * std::sin(7.0f * fx + 9.0f * fy + 0.4f) + 0.12f * std::sin(fx - 11.0f * fy + 2.1f) +
+                0.10f * std::sin(13.0f * fx + 4.0f * fy + 0.9f) + 0.08f * std::sin(-9.0f * fx + 17.0f * fy + 2.7f);
       uint8_t* p = &img.rgba[(static_cast<size_t>(y) * n + x) * 4];
       // Crests pale and a touch green, troughs deeper blue.
       p[0] = Byte(0.80f + 0.22f * w);
@@ -81,25 +83,37 @@ Image MakeWaterImage() {
   return img;
 }
 
-float Daylight(float sunIntensity) { return std::clamp((sunIntensity - 0.2f) / 0.8f, 0.0f, 1.0f); }
+float Daylight(float sunIntensity) { return std::clamp((sunIntensity - 0.2f) / 0.6f, 0.0f, 1.0f); }
 
-float LitWindows(float daylight) { return 0.55f * (1.0f - std::clamp(daylight, 0.0f, 1.0f)); }
+float LitWindows(float daylight) { return 0.45f * std::clamp(1.0f - 2.0f * daylight, 0.0f, 1.0f); }
 
-void ApplyDaylight(float daylight, RenderSettings& s) {
+void ApplyDaylight(float daylight, RenderSettings& s, bool haze) {
   // Night keeps some blue sky light so shapes still read against each other.
   const float d = std::clamp(daylight, 0.0f, 1.0f);
   s.ambientColor = Lerp(Vec3(0.06f, 0.08f, 0.15f), Vec3(0.36f, 0.40f, 0.48f), d);
   s.ambientGroundColor = Lerp(Vec3(0.04f, 0.04f, 0.05f), Vec3(0.36f, 0.34f, 0.29f), d);
-  s.fogColor = Lerp(Vec3(0.06f, 0.08f, 0.13f), Vec3(0.72f, 0.80f, 0.90f), d);
+  // The sky as it shows at the day's exposure, bluer and darker at night (where the cycle's
+  // lower exposure darkens it further).
+  s.skyTopColor = Lerp(Vec3(0.15f, 0.25f, 0.55f), Vec3(0.28f, 0.50f, 0.86f), d) / kDayExposure;
+  s.skyHorizonColor = Lerp(Vec3(0.25f, 0.30f, 0.45f), Vec3(0.72f, 0.80f, 0.90f), d) / kDayExposure;
+  // The haze is the horizon as drawn, so far buildings fade into the sky at any hour.
+  if (haze) s.fogColor = s.skyHorizonColor * s.skyExposure;
 }
 
 void CityLook::OnLateFrame() {
   const Light* light = sun.get();
   const float d = light ? Daylight(light->intensity) : 1.0f;
-  if (d == applied_) return;
+  Renderer* r = scene().Service<Renderer>();
+  // The city's haze is linear; another fog (the camera under water) is someone else's look,
+  // and when the haze comes back it gets the hour's colour again.
+  const RenderSettings::Fog fog = r ? r->settings().fog : RenderSettings::Fog::Linear;
+  const float exposure = r ? r->settings().skyExposure : kDayExposure;
+  if (d == applied_ && fog == appliedFog_ && exposure == appliedExposure_) return;
   applied_ = d;
+  appliedFog_ = fog;
+  appliedExposure_ = exposure;
   facade->nightWindows = LitWindows(d);
-  if (Renderer* r = scene().Service<Renderer>()) ApplyDaylight(d, r->settings());
+  if (r) ApplyDaylight(d, r->settings(), fog == RenderSettings::Fog::Linear);
 }
 
 CityLook::CityLook() {
@@ -109,7 +123,7 @@ CityLook::CityLook() {
   water = MakeMaterial(Vec4(1.0f, 1.0f, 1.0f, 0.84f), true);
   water->texture = &waterImage;
   water->repeatTexture = true;
-  water->uvScroll = Vec2(0.035f, 0.012f);  // downstream, a little across
+  water->uvScroll = Vec2(0.02f, 0.006f);  // about half a metre a second downstream, a little across
 }
 
 }  // namespace zn::content

@@ -10,6 +10,7 @@ namespace {
 const Vec3 kTrunk{0.42f, 0.30f, 0.20f};
 const Vec3 kMetal{0.30f, 0.31f, 0.33f};
 const Vec3 kLampLight{1.0f, 0.93f, 0.75f};
+const Vec3 kLampHousing{0.72f, 0.72f, 0.70f};
 const Vec3 kWood{0.55f, 0.38f, 0.22f};
 const Vec3 kBinGreen{0.20f, 0.35f, 0.25f};
 const Vec3 kHydrant{0.80f, 0.15f, 0.12f};
@@ -203,6 +204,9 @@ void EmitLamp(const Pieces& p, const StreetLamp& lamp, CityTile& t) {
   t.detailSolids.push_back(pole);
   MeshBuilder(*t.details).Append(*p.trunk, Trs(lamp.position, kIdentity, Vec3(0.09f, 6.0f, 0.09f)), kMetal);
   Solid(t, f.Box({0, 5.95f, 0.8f}, {0.06f, 0.06f, 0.85f}), kMetal, false);
+  // The housing shows by day; at night the lit head (a hair larger) covers it.
+  const SolidBox housing = f.Box({0, 5.85f, 1.55f}, {0.21f, 0.07f, 0.34f});
+  MeshBuilder(*t.details).Box(housing.min, housing.max, kLampHousing, true);
   SolidBox head = f.Box({0, 5.85f, 1.55f}, {0.22f, 0.08f, 0.35f});
   MeshBuilder(*t.glow).Box(head.min, head.max, kLampLight, true);
 }

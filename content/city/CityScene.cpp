@@ -57,13 +57,12 @@ void Look(Scene& scene, CityLook& look) {
   light->shadowStrength = 0.6f;
   if (Renderer* r = scene.Service<Renderer>()) {
     RenderSettings& s = r->settings();
+    s.skyExposure = kDayExposure;
     ApplyDaylight(1.0f, s);
     s.fog = RenderSettings::Fog::Linear;
     s.fogStart = 120.0f;
     s.fogEnd = 650.0f;
-    s.skyTopColor = Vec3(0.28f, 0.50f, 0.86f);
-    s.skyHorizonColor = Vec3(0.72f, 0.80f, 0.90f);
-    s.groundColor = Vec3(0.40f, 0.40f, 0.38f);
+    s.groundColor = Vec3(0.40f, 0.40f, 0.38f) / kDayExposure;
   }
   look.sun = light;
 }
@@ -105,10 +104,11 @@ CityBuildStats BuildCity(Scene& scene, CityLayout layout) {
     GameObject* buildings = Piece(scene, "Buildings", tile->transform(), kWorldLayer, t.buildings, look.facade, stats);
     stats.colliders += AddBoxColliders(*buildings, t.solids);
     stats.buildingVertices += t.buildings->vertices.size();
-    stats.detailVertices += t.details->vertices.size() + t.glow->vertices.size();
+    stats.detailVertices += t.details->vertices.size() + t.glow->vertices.size() + t.signals->vertices.size();
     GameObject* details = Piece(scene, "Details", tile->transform(), kDetailLayer, t.details, mats.opaque, stats);
     stats.colliders += AddBoxColliders(*details, t.detailSolids);
     Piece(scene, "Lamps", tile->transform(), kDetailLayer, t.glow, mats.glow, stats, false);
+    Piece(scene, "Signals", tile->transform(), kDetailLayer, t.signals, mats.glow, stats, false);
     Piece(scene, "Water", tile->transform(), kWaterLayer, t.water, look.water, stats, false);
   }
   GameObject* markers = scene.CreateObject("SpawnAreas", &root->transform());

@@ -19,8 +19,8 @@ void EmitSignalLenses(const JunctionArm& arm, int junction, int armIndex, CityTi
   const float s = std::round(std::sin(arm.lightYaw * kDeg2Rad)), c = std::round(std::cos(arm.lightYaw * kDeg2Rad));
   const Vec3 forward{s, 0, c}, right{c, 0, -s};
   auto at = [&](float x, float y, float z) { return arm.lightPost + right * x + kUp * y + forward * z; };
-  tile.signals.push_back({junction, armIndex, static_cast<uint32_t>(tile.glow->vertices.size())});
-  MeshBuilder m(*tile.glow);
+  tile.signalHeads.push_back({junction, armIndex, static_cast<uint32_t>(tile.signals->vertices.size())});
+  MeshBuilder m(*tile.signals);
   for (int k = 0; k < 3; ++k) {
     // Just in front of the head's box (0.14 m deep), 0.4 m apart.
     const float y = 5.0f - 0.4f * static_cast<float>(k), z = 0.15f, r = 0.13f;
@@ -39,10 +39,10 @@ CitySignals::CitySignals(const CityLayout& layout, CityTiles& tiles) {
     heads_.resize(heads_.size() + junction.arms.size());
   }
   for (CityTile& t : tiles.tiles())
-    for (const SignalLenses& s : t.signals) {
+    for (const SignalLenses& s : t.signalHeads) {
       const int i = Index(s.junction, s.arm);
       if (i < 0) continue;
-      heads_[static_cast<size_t>(i)].mesh = t.glow;
+      heads_[static_cast<size_t>(i)].mesh = t.signals;
       heads_[static_cast<size_t>(i)].firstVertex = s.firstVertex;
     }
   for (size_t j = 0; j < layout.junctions.size(); ++j)

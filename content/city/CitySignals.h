@@ -1,7 +1,7 @@
 #pragma once
 // The lamps of every traffic-light head in the city: three lenses (red, amber, green, top to
-// bottom) per light post, drawn in the tiles' unlit lamp meshes so that they cost no draw
-// call and no scene object of their own. Lighting a lamp rewrites that head's lens colours.
+// bottom) per light post, drawn in one unlit mesh per tile so that a head costs no draw call
+// and no scene object of its own. Lighting a lamp rewrites that head's lens colours.
 #include <cstdint>
 #include <vector>
 
@@ -14,13 +14,13 @@ namespace zn::content {
 class CityTiles;
 struct CityTile;
 
-/// Where a head's lenses sit in a tile's lamp mesh (12 vertices: 4 per lens, red first).
+/// Where a head's lenses sit in a tile's signal mesh (12 vertices: 4 per lens, red first).
 struct SignalLenses {
   int junction = 0, arm = 0;
   uint32_t firstVertex = 0;
 };
 
-/// Appends the three dark lenses of the head on `arm`'s light post to `tile`'s lamp mesh and
+/// Appends the three dark lenses of the head on `arm`'s light post to `tile`'s signal mesh and
 /// records where they went. The lenses face the arm's traffic.
 void EmitSignalLenses(const JunctionArm& arm, int junction, int armIndex, CityTile& tile);
 
@@ -40,7 +40,7 @@ class CitySignals : public Component {
 
  private:
   struct Head {
-    MeshHandle mesh;  // the tile's lamp mesh
+    MeshHandle mesh;  // the tile's signal mesh
     uint32_t firstVertex = 0;
     int lamp = kDark;
   };

@@ -15,12 +15,13 @@ struct CityTile {
   MeshHandle ground = std::make_shared<Mesh>();     // streets, sidewalks, lots, parks, banks, walls
   MeshHandle buildings = std::make_shared<Mesh>();
   MeshHandle details = std::make_shared<Mesh>();    // trees, lamps, props, light posts: culled nearer
-  MeshHandle glow = std::make_shared<Mesh>();       // lamp heads, drawn unlit
+  MeshHandle glow = std::make_shared<Mesh>();       // lamp heads, drawn unlit (on at night)
+  MeshHandle signals = std::make_shared<Mesh>();    // traffic-light lenses, drawn unlit
   MeshHandle water = std::make_shared<Mesh>();
   TriangleSoup groundSoup;       // static mesh collider of the ground pieces
   std::vector<SolidBox> solids;  // buildings, walls
   std::vector<SolidBox> detailSolids;  // poles, trunks, props
-  std::vector<SignalLenses> signals;   // traffic-light lenses in `glow`
+  std::vector<SignalLenses> signalHeads;  // where each head's lenses are in `signals`
 };
 
 class CityTiles {

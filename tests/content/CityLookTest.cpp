@@ -101,7 +101,7 @@ TEST_F(CityLookTest, AsTheSunSetsTheCityDarkensAndWindowsLightUp) {
   auto* look = scene->FindObjectOfType<CityLook>();
   ASSERT_NE(look, nullptr);
   ASSERT_TRUE(look->sun);
-  // Warm, bright pixels are lit panes; the rest of the picture gives the general light.
+  // Pixels far brighter than the wall are lit panes; most of the picture is wall.
   struct Seen {
     int lit = 0;
     float wall = 0.0f;  // median luma: most of the picture is wall
@@ -113,25 +113,46 @@ TEST_F(CityLookTest, AsTheSunSetsTheCityDarkensAndWindowsLightUp) {
     Seen out;
     std::vector<float> luma;
     for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        const Vec3 c = At(img, Vec2(x, y));
-        luma.push_back(Luma(c));
-        out.lit += c.r > 0.55f && c.r > c.b + 0.12f;
-      }
-    std::nth_element(luma.begin(), luma.begin() + luma.size() / 2, luma.end());
-    out.wall = luma[luma.size() / 2];
+      for (int x = 0; x < kWidth; ++x) luma.push_back(Luma(At(img, Vec2(x, y))));
+    std::vector<float> sorted = luma;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    out.wall = sorted[sorted.size() / 2];
+    for (float l : luma) out.lit += l > out.wall + 0.3f;
     return out;
   };
-  // The day/night cycle's strengths: full sun, halfway through the evening, night.
-  const Seen day = seen(1.0f), dusk = seen(0.6f), night = seen(0.2f);
+  // The day/night cycle's strengths: full sun, dusk (the street lamps are on), night.
+  const Seen day = seen(1.0f), dusk = seen(0.35f), night = seen(0.2f);
   EXPECT_LT(day.lit, kWidth * kHeight / 200) << "no lit windows by day";
-  EXPECT_GT(night.lit, kWidth * kHeight / 20) << "many lit windows at night";
+  EXPECT_GT(night.lit, kWidth * kHeight / 40) << "many lit windows at night";
   EXPECT_GT(dusk.lit, day.lit);
   EXPECT_LT(dusk.lit, night.lit);
   EXPECT_LT(night.wall, day.wall * 0.6f) << "night is darker";
   EXPECT_GT(night.wall, 0.03f) << "but not black";
   seen(1.0f);
   EXPECT_LT(seen(1.0f).lit, kWidth * kHeight / 200) << "morning puts the lights out again";
+}
+
+TEST_F(CityLookTest, UnderWaterTheFogStaysTheWatersAndTheHazeComesBackInTheHoursColour) {
+  BuildTown();
+  auto* look = scene->FindObjectOfType<CityLook>();
+  ASSERT_NE(look, nullptr);
+  Frames();
+  RenderSettings& s = renderer->settings();
+  const Vec3 dayHaze = s.fogColor, daySky = s.ambientColor;
+  // The camera goes under: its own fog, as the camera handler sets it.
+  const Vec3 water(0.1f, 0.3f, 0.35f);
+  s.fog = RenderSettings::Fog::Exponential;
+  s.fogColor = water;
+  look->sun->intensity = 0.2f;  // night falls meanwhile
+  Frames();
+  EXPECT_EQ(s.fogColor, water) << "the water's fog is left alone";
+  EXPECT_LT(Luma(s.ambientColor), Luma(daySky) * 0.5f) << "while the city still darkens";
+  // Back above water the handler puts back the haze it kept from the day.
+  s.fog = RenderSettings::Fog::Linear;
+  s.fogColor = dayHaze;
+  Frames();
+  EXPECT_LT(Luma(s.fogColor), Luma(dayHaze) * 0.5f) << "the haze is the night's";
+  EXPECT_EQ(s.fogColor, s.skyHorizonColor * s.skyExposure) << "and meets the sky at the horizon";
 }
 
 TEST_F(CityLookTest, WaterVariesDriftsAndDarkensAtItsBanks) {

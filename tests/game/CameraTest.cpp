@@ -296,6 +296,16 @@ TEST(Camera, FogComesOnUnderWaterAndTheSceneLookReturns) {
   EXPECT_EQ(fog.fog, zn::RenderSettings::Fog::Linear);
   EXPECT_EQ(fog.fogColor, zn::Vec3(0.7f, 0.8f, 0.9f));
   EXPECT_EQ(fog.fogDensity, 0.01f);
+
+  // Evening darkens the haze above water; the next dive and return bring back the dark one.
+  fog.fogColor = zn::Vec3(0.1f, 0.1f, 0.2f);
+  st.Frames(10);
+  st.cam->waterLevel = 20.0f;
+  st.Frames(1);
+  EXPECT_EQ(fog.fogColor, st.cam->waterFogColor);
+  st.cam->waterLevel = -50.0f;
+  st.Frames(1);
+  EXPECT_EQ(fog.fogColor, zn::Vec3(0.1f, 0.1f, 0.2f)) << "the haze of the hour, not of the start";
 }
 
 TEST(Camera, GrenadeAnglesAreTheViewsCompassAndElevation) {

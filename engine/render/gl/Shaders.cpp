@@ -144,7 +144,11 @@ void main() {
 #endif
   vec3 color = base.rgb * base.rgb * light + uEmissive;
 #ifdef TEXTURED
-  color += uWindowGlow.rgb * (1.0 - step(uWindowGlow.a, 2.0 * texel.a));
+  // Lit rooms differ: a brightness from the pane's place in the order, and a few cooler lights.
+  float order = 2.0 * texel.a;
+  vec3 glow = uWindowGlow.rgb * (0.7 + 0.6 * fract(order * 13.7));
+  glow = mix(glow, vec3(0.55, 0.68, 0.95) * (0.7 + 0.6 * fract(order * 13.7)), step(0.85, fract(order * 5.3)));
+  color += glow * (1.0 - step(uWindowGlow.a, order));
 #endif
   color = sqrt(ToneMap(color));
 #endif
