@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/LineRenderer.h"
 #include "population/CreateAI.h"
 #include "projectiles/Bullet.h"
 #include "projectiles/BulletPath.h"
@@ -148,6 +149,32 @@ TEST(Grenade, WithoutContactItBurstsInMidAirAtTheEndOfItsLife) {
   const zn::Vec3 at = st.FlyOut(&secs);
   EXPECT_GT(at.y, 5.0f);
   EXPECT_NEAR(secs, 0.5f, 0.05f);
+}
+
+TEST(Grenade, TheArcLineShowsWhileAimingAndGoesWithIt) {
+  LaunchStage st(17);
+  st.cam->grenadeHorizontalAngleInput->value = 0;
+  st.cam->grenadeVerticalAngleInput->value = 30;
+  st.cam->isAiming->value = true;
+  st.launcher->OnFrame();
+  zn::GameObject* line = st.launcher->_pathPreview.get();
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->activeSelf());
+  auto* lr = line->GetComponent<zn::LineRenderer>();
+  ASSERT_NE(lr, nullptr);
+  ASSERT_EQ(static_cast<int>(lr->positions.size()), st.launcher->grenadePathLength);
+  EXPECT_GT(lr->positions.size(), 2u);
+  EXPECT_NEAR(lr->positions.front().y, 1.5f, 1e-4f) << "from the muzzle";
+  EXPECT_GT(lr->positions[5].z, lr->positions[0].z) << "toward the view";
+  st.cam->isAiming->value = false;
+  st.launcher->OnFrame();
+  EXPECT_FALSE(line->activeSelf());
+  // Straight down: nothing to show.
+  st.cam->isAiming->value = true;
+  st.cam->grenadeVerticalAngleInput->value = -60;
+  st.launcher->OnFrame();
+  EXPECT_EQ(st.launcher->grenadePathLength, 1);
+  EXPECT_FALSE(line->activeSelf());
 }
 
 TEST(Rocket, FliesNearlyFlatAndFast) {
