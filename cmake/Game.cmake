@@ -76,6 +76,7 @@ set(ZN_GAME_SOURCES
   projectiles/BulletPath.cpp
   projectiles/ProjectileTemplates.cpp
   projectiles/FlameDamage.cpp
+  projectiles/WeaponLauncher.cpp
 )
 add_library(zn_game STATIC ${ZN_GAME_SOURCES})
 zn_warnings(zn_game)

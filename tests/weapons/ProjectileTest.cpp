@@ -9,6 +9,7 @@
 #include "projectiles/FlameDamage.h"
 #include "projectiles/GrenadePath.h"
 #include "projectiles/ProjectileTemplates.h"
+#include "projectiles/WeaponLauncher.h"
 #include "tests/weapons/CombatFixture.h"
 
 namespace Zarnet {
@@ -276,6 +277,63 @@ TEST(Launch, ThePlayersGrenadesAndRocketsLeaveWhenTheyFire) {
     st.FlyOut();
     EXPECT_EQ(st.scene.Service<zn::GameStats>()->Get(id == 17 ? "grenades_thrown" : "rockets_fired"), 1.0) << id;
   }
+}
+
+TEST(TankGun, WithFireRateOneShotsComeAtMostEveryTwoSeconds) {
+  CombatStage st;
+  st.scene.templates().Register("Expl", [](zn::GameObject&) {});
+  st.scene.templates().Register("Muzzle", [](zn::GameObject&) {});
+  st.scene.BeginBatch();
+  zn::GameObject* p = st.scene.CreateObject("rockets");
+  auto* pool = p->AddComponent<ObjectPooler>();
+  pool->pools = {RegisterTankRocketTemplate(st.scene), {"Expl", "Expl", 4}, {"Muzzle", "Muzzle", 4}};
+  zn::GameObject* g = st.scene.CreateObject("gun");
+  g->transform().SetPosition({0, 2, -50});
+  auto* gun = g->AddComponent<WeaponLauncher>();
+  gun->FireRate = 1.0f;
+  st.scene.EndBatch();
+  std::vector<double> shots;
+  for (int f = 0; f < 50 * 7; ++f) {
+    if (gun->Shoot()) shots.push_back(st.scene.time().time);
+    st.Frames(1);
+  }
+  ASSERT_GE(shots.size(), 3u);
+  for (size_t i = 1; i < shots.size(); ++i) {
+    EXPECT_GE(shots[i] - shots[i - 1], 2.0 - 1e-6) << i;
+    EXPECT_LE(shots[i] - shots[i - 1], 2.05) << "as soon as allowed";
+  }
+}
+
+TEST(TankRocket, HurtsEveryoneInItsRadiusLessTowardTheEdge) {
+  CombatStage st;
+  st.Settle();
+  const float R = 20.0f, D = 300.0f;
+  const zn::Vec3 at(0, 0, 40);
+  struct Case {
+    float d;
+    bool hurt;
+  };
+  const Case cases[] = {{1.0f, true}, {10.0f, true}, {19.0f, true}, {21.0f, false}};
+  std::vector<StatesManager*> ts;
+  for (const Case& c : cases) {
+    StatesManager* t = st.AddTarget(at + zn::Vec3(c.d, 0, 0));
+    t->maxHealth = t->curHealth = 100000;
+    ts.push_back(t);
+  }
+  Hull* hull = AddHull(st, at + zn::Vec3(0, 0, -4));
+  st.player->transform().SetPosition(at + zn::Vec3(-5, 0, 0));
+  st.Frames(3);
+  const int playerBefore = st.player->curHealth;
+  EXPECT_EQ(RocketDamage(st.scene, at, R, D), 4 + 3 + 1 - 1);
+  for (size_t i = 0; i < ts.size(); ++i) {
+    const int lost = 100000 - ts[i]->curHealth;
+    const float want = cases[i].hurt ? D * (1.0f - cases[i].d / (2 * R)) : 0.0f;
+    EXPECT_NEAR(lost, want, 1.0f) << cases[i].d;
+  }
+  EXPECT_TRUE(st.player->curHealth < playerBefore || st.player->states.isDead) << "the tank's rocket spares nobody";
+  EXPECT_EQ(hull->hits, 3);
+  EXPECT_FLOAT_EQ(hull->damage, D * 10.0f);
+  EXPECT_FALSE(hull->expl);
 }
 
 TEST(Flame, SetsCharactersInTheStreamOnFireUpToAWall) {
