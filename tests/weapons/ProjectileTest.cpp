@@ -343,6 +343,7 @@ TEST(Flame, SetsCharactersInTheStreamOnFireUpToAWall) {
   zn::GameObject* gun = st.scene.CreateObject("flame thrower");
   gun->transform().SetPositionAndRotation({0, 1.0f, 0}, zn::Euler(0, 90, 0));  // toward +x
   FlameDamage* flame = AddFlameStream(st.scene, gun->transform(), zn::Vec3(0, 0, 0.3f));
+  flame->followAim = false;
   zn::GameObject* wall = st.scene.CreateObject("wall");
   wall->transform().SetPosition({0, 1, 5});
   wall->AddComponent<zn::BoxCollider>(zn::Vec3(3, 3, 0.3f));
@@ -367,6 +368,14 @@ TEST(Flame, SetsCharactersInTheStreamOnFireUpToAWall) {
   st.Frames(2);
   for (size_t i = 0; i < ts.size(); ++i) EXPECT_EQ(ts[i]->flame, cases[i].burns) << cases[i].what;
   EXPECT_FALSE(hidden->flame) << "the wall stops the flame";
+  // Following the aim: the stream turns to the crosshair, wherever the hand points.
+  StatesManager* aimed = st.AddTarget({-4, 0, 0});
+  st.Frames(2);
+  flame->followAim = true;
+  st.player->inp.aimPosition = zn::Vec3(-4, 1, 0);
+  EXPECT_EQ(flame->Emit(8.0f, *st.player), 1);
+  st.Frames(2);
+  EXPECT_TRUE(aimed->flame);
 }
 
 }  // namespace
