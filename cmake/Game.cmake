@@ -65,6 +65,10 @@ set(ZN_GAME_SOURCES
   hud/HeightFromWidth.cpp
   hud/CurrentButton.cpp
   traffic/AIContoller.cpp
+  traffic/AIVehicleDamage.cpp
+  traffic/AIVehicleDriving.cpp
+  traffic/TrafficSensor.cpp
+  traffic/TrafficSpawner.cpp
   traffic/RoadLinking.cpp
   traffic/TrafficLight.cpp
   traffic/VehiclePath.cpp
@@ -77,6 +81,8 @@ set(ZN_GAME_SOURCES
   projectiles/ProjectileTemplates.cpp
   projectiles/FlameDamage.cpp
   projectiles/WeaponLauncher.cpp
+  vehicles/VehicleHit.cpp
+  vehicles/HideVehicle.cpp
 )
 add_library(zn_game STATIC ${ZN_GAME_SOURCES})
 zn_warnings(zn_game)

@@ -1,5 +1,7 @@
 #include "content/CityCars.h"
 
+#include "content/VehicleDamageParts.h"
+
 #include "core/Layers.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundBank.h"
@@ -202,14 +204,16 @@ std::vector<CarTemplate> RegisterCarTemplates(Scene& scene, const std::string& d
   for (const Lock& lock : kLocks) cars.push_back({std::string("Car_") + lock.kind, LoadCarSpec(dataDir, lock.kind),
                                                   lock.carId, lock.carPrice});
   RegisterSkid(scene);
+  auto damage = std::make_shared<DamageLooks>(DamageLooks::Make());
   for (const CarTemplate& t : cars) {
     auto looks = std::make_shared<Looks>(MakeLooks(t.spec));
     CarTemplate copy = t;
-    scene.templates().Register(t.name, [copy, looks](GameObject& root) {
+    scene.templates().Register(t.name, [copy, looks, damage](GameObject& root) {
       Scene& s = root.scene();
       s.BeginBatch();
       AssembleCar(root, copy.spec);
       Dress(root, copy.spec, *looks);
+      AddVehicleParts(root, copy.spec.bodySize, copy.spec.wheelHeight + copy.spec.bodySize.y * 0.5f - 0.05f, *damage);
       GameObject* lockObj = s.CreateObject("CarLock", &root.transform());
       auto* lock = lockObj->AddComponent<CarLocked>();
       lock->carId = copy.carId;

@@ -19,6 +19,7 @@
 #include "content/CityRange.h"
 #include "content/CityWeaponSelector.h"
 #include "content/CityTraffic.h"
+#include "content/CityHiddenCars.h"
 #include "content/CityWater.h"
 #include "content/CityPauseMenu.h"
 #include "content/CityPickups.h"
@@ -33,6 +34,7 @@
 #include "core/ObjectPooler.h"
 #include "core/PlayerManager.h"
 #include "traffic/AIContoller.h"
+#include "traffic/TrafficSpawner.h"
 #include "weapons/Armoury.h"
 #include "weapons/DataDir.h"
 #include "engine/anim/Animator.h"
@@ -210,6 +212,11 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
     pm->clipWin = bank->Get("mission_win");
   }
   BuildCityPopulation(scene, *managers, *gm, camObj, options.zombiesPerKind);
+  // Traffic on the road graph, as many cars as the traffic setting allows.
+  auto* traffic = managers->AddComponent<TrafficSpawner>();
+  traffic->vehicleTemplates = {"Car_sedan", "Car_compact", "Car_taxi", "Car_cargo", "Car_sports"};
+  traffic->view = camObj;
+  if (const CityLayout* city = scene.Service<CityLayout>()) PlaceHiddenCars(scene, *city);
   BuildCityAmbience(scene);
   // At the cheaper graphics levels the crowds (zombies, pedestrians, the range's dummies) cast
   // no sun shadows: dozens of small body parts would double the shadow pass.

@@ -11,6 +11,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "population/CreateAI.h"
 #include "population/ZombieAI.h"
+#include "traffic/TrafficSpawner.h"
+#include "vehicles/AIVehicle.h"
 
 namespace Zarnet {
 namespace {
@@ -145,6 +147,7 @@ void Bot::Publish() {
   // a zombie within reach), turn the view on the target, aim, and fire once on it.
   const BotGunner::Controls gun = p ? gunner_.Update(scene(), *p, camera_.get(), now) : BotGunner::Controls{};
   zn::GameObject* threat = p ? Threat(p->transform().position()) : nullptr;
+  if (!threat && p && p->curState == CharState::normal) threat = TrafficTarget(p->transform().position());
   float fightLook = 0.0f, fightLookY = 0.0f;
   if (threat) {
     zn::Vec3 to = threat->transform().position() - p->transform().position();
@@ -214,6 +217,33 @@ zn::GameObject* Bot::Threat(zn::Vec3 at) const {
     }
   }
   return best;
+}
+
+zn::GameObject* Bot::TrafficTarget(zn::Vec3 at) {
+  const float now = static_cast<float>(scene().time().time);
+  if (now < trafficShotEnd_) {
+    zn::GameObject* car = trafficTarget_.get();
+    AIVehicle* v = car ? car->GetComponent<AIVehicle>() : nullptr;
+    if (v && !v->dead) return car;
+  }
+  trafficTarget_ = nullptr;
+  if (now < nextTrafficShot_) return nullptr;
+  TrafficSpawner* traffic = scene().Service<TrafficSpawner>();
+  if (!traffic) return nullptr;
+  AIVehicle* best = nullptr;
+  float bestSqr = 30.0f * 30.0f;
+  for (const auto& w : traffic->cars()) {
+    AIVehicle* v = w.get();
+    if (!v || v->dead) continue;
+    const float d = zn::SqrMagnitude(v->transform().position() - at);
+    if (d < bestSqr) bestSqr = d, best = v;
+  }
+  if (!best) return nullptr;
+  // A short burst, then leave traffic alone for a while.
+  trafficTarget_ = &best->gameObject();
+  trafficShotEnd_ = now + 1.5f;
+  nextTrafficShot_ = now + scene().random().Range(15.0f, 30.0f);
+  return trafficTarget_.get();
 }
 
 }  // namespace Zarnet

@@ -42,11 +42,15 @@ class Bot : public zn::Component {
   zn::Vec2 FollowPath(zn::Vec3 at);
   /// The nearest living zombie chasing the player within fightRange, or nullptr.
   zn::GameObject* Threat(zn::Vec3 at) const;
+  /// Now and then a traffic car near the player to shoot at for a moment; nullptr otherwise.
+  zn::GameObject* TrafficTarget(zn::Vec3 at);
   Pump pump_;
   float nextPlan_ = 0;
   float stick_ = 0, side_ = 0, look_ = 0;
   bool sprint_ = false, crouchPulse_ = false;
   float stuckTime_ = 0;
+  zn::Weak<zn::GameObject> trafficTarget_;
+  float nextTrafficShot_ = 15.0f, trafficShotEnd_ = 0.0f;
   zn::NavPath path_;
   size_t corner_ = 0;
   bool hasPath_ = false;

@@ -1,5 +1,6 @@
 #include "demos/TrafficTestScene.h"
 
+#include "content/CityCars.h"
 #include "content/CityTraffic.h"
 #include "content/city/CityScene.h"
 #include "engine/core/Scene.h"
@@ -7,6 +8,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "traffic/AIContoller.h"
+#include "traffic/TrafficSpawner.h"
+#include "vehicles/CarSpec.h"
 #include "traffic/VehiclePath.h"
 
 namespace zn::content {
@@ -43,6 +46,15 @@ void BuildTrafficTestScene(Scene& scene) {
   canvasObj->AddComponent<Canvas>();
   auto* overlay = scene.CreateObject("AIContoller")->AddComponent<Zarnet::AIContoller>();
   BuildTrafficOverlay(scene, canvasObj->transform(), *overlay);
+  // Traffic all around the observer.
+  RegisterCarTemplates(scene, Zarnet::CarDataDir());
+  auto* spawner = scene.CreateObject("TrafficSpawner")->AddComponent<Zarnet::TrafficSpawner>();
+  spawner->vehicleTemplates = {"Car_sedan", "Car_compact", "Car_taxi", "Car_cargo", "Car_sports"};
+  spawner->maxVehicles = 14;
+  spawner->spawnMinDistance = 25.0f;
+  spawner->spawnMaxDistance = 160.0f;
+  spawner->aheadCos = -2.0f;
+  spawner->spawnInterval = 0.1f;
   scene.EndBatch();
 }
 

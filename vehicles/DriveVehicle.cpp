@@ -25,6 +25,7 @@
 #include "hud/VehicleHPGUI.h"
 #include "vehicles/AIVehicle.h"
 #include "vehicles/CarComponents.h"
+#include "vehicles/HideVehicle.h"
 #include "vehicles/VehicleControl.h"
 
 namespace Zarnet {
@@ -242,6 +243,8 @@ void DriveVehicle::SeatPlayer() {
   }
   if (AIVehicle* ai = m_AIVehicle.get()) ai->vehicleStatus = VehicleStatus::Player;
   if (GameUI* d = dashboard.get()) d->AIVehicleComponent = m_AIVehicle;
+  // A car found hidden in the city becomes the player's.
+  if (HideVehicle* hidden = car->GetComponent<HideVehicle>()) hidden->UnlockCar();
   if (auto* gs = scene().Service<zn::GameStats>()) gs->Add("cars_entered");
   inOutEvent.Invoke(true);
 }

@@ -15,6 +15,7 @@
 #include "vehicles/AIVehicle.h"
 #include "vehicles/CarComponents.h"
 #include "vehicles/DriveVehicle.h"
+#include "vehicles/HideVehicle.h"
 #include "vehicles/VehicleControl.h"
 
 namespace zn::test {
@@ -22,12 +23,17 @@ namespace {
 
 using namespace Zarnet;
 
+/// The parked cars: every whole car but traffic and the cars hidden about the town.
 std::vector<GameObject*> Cars(Scene& s) {
   std::vector<GameObject*> cars;
   s.FindAllWithTag("Vehicle", cars);
   std::vector<GameObject*> whole;
-  for (GameObject* c : cars)
-    if (c->GetComponent<CarComponents>()) whole.push_back(c);
+  for (GameObject* c : cars) {
+    auto* ai = c->GetComponent<AIVehicle>();
+    if (!c->GetComponent<CarComponents>() || c->GetComponent<HideVehicle>()) continue;
+    if (ai && ai->vehicleStatus == VehicleStatus::AI) continue;
+    whole.push_back(c);
+  }
   return whole;
 }
 
