@@ -7,6 +7,7 @@ ZN_PACKAGES=(
   libstb-dev fonts-dejavu-core libgl1-mesa-dri libegl-dev libgles-dev libopengl-dev libgtest-dev
   libgmock-dev libbenchmark-dev nlohmann-json3-dev
   xvfb xauth
+  clang-14 libclang-rt-14-dev
 )
 
 zn_ensure_packages() {
