@@ -1,5 +1,7 @@
 #include "vehicles/CarAssembly.h"
 
+#include <algorithm>
+
 #include "core/Layers.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -68,6 +70,7 @@ void AssembleCar(zn::GameObject& rootObj, const CarSpec& spec) {
 
   auto* vc = root->AddComponent<VehicleControl>();
   vc->carSetting = spec.setting;
+  std::copy(spec.efficiency.begin(), spec.efficiency.end(), vc->efficiencyTable.begin());
   for (const HitGround& g : spec.grounds) {
     bool replaced = false;
     for (HitGround& h : vc->carSetting.hitGround)

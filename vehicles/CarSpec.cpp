@@ -99,6 +99,16 @@ CarSpec ParseCarSpec(const std::string& text, const std::string& file) {
   c.backWheelDrive = r.Bool("layout.backWheelDrive");
   c.setting.carPower = r.Num("engine.power", 1.0f, 5000.0f);
   c.setting.idleRPM = r.Num("engine.idleRPM", 100.0f, 3000.0f);
+  const json& eff = r.At("engine.efficiency");
+  if (!eff.is_array() || eff.size() != c.efficiency.size())
+    r.Fail("engine.efficiency", "needs " + std::to_string(c.efficiency.size()) + " numbers (250 rev/min each)");
+  for (size_t i = 0; i < eff.size(); ++i) {
+    std::string f = "engine.efficiency[" + std::to_string(i) + "]";
+    if (!eff[i].is_number()) r.Fail(f, "not a number");
+    float e = eff[i].get<float>();
+    if (!std::isfinite(e) || e < 0.0f || e > 2.0f) r.Fail(f, "outside [0, 2]");
+    c.efficiency[i] = e;
+  }
   c.setting.automaticGear = r.Bool("gearbox.automatic");
   c.setting.shiftUpRPM = r.Num("gearbox.shiftUpRPM", 500.0f, 5400.0f);
   c.setting.shiftDownRPM = r.Num("gearbox.shiftDownRPM", 100.0f, 5000.0f);

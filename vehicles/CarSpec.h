@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct CarSpec {
   WheelSetting wheel;
   bool frontWheelDrive = false, backWheelDrive = true;
   CarSetting setting;
+  /// Engine efficiency by revolutions (entry k covers k × 250 … k × 250 + 250 rev/min): the
+  /// power curve.
+  std::array<float, 22> efficiency{};
   /// Grip (stiffness multiplier) and locked-tyre share per ground tag, beyond "street".
   std::vector<HitGround> grounds;
 };

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   }
   const int steps = args.quick ? 50 : 1500;
   std::vector<double> ms;
+  ms.reserve(static_cast<size_t>(steps));  // the timing list must not count as the cars' allocations
   uint64_t allocs = 0;
   for (int s = 0; s < steps; ++s) {
     drive(200 + s);

@@ -3,6 +3,7 @@
 // default) within the city's budgets.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -21,6 +22,8 @@ namespace {
 
 struct Level {
   double drawCalls = 0, triangles = 0, shadowCasters = 0, frameMs = 0, gpuMb = 0;
+  // The minimap draws into its texture every third frame: what those frames cost more.
+  double minimapDrawCalls = 0, minimapCpuMs = 0;
 };
 
 Level Measure(int level, const std::string& prefsPath, int warmup, int frames) {
@@ -45,15 +48,30 @@ Level Measure(int level, const std::string& prefsPath, int warmup, int frames) {
   Renderer& renderer = *rt.renderer();
   for (int i = 0; i < warmup; ++i) rt.RunFrame();
   renderer.WaitForGpu();
-  std::vector<double> ms;
-  ms.reserve(static_cast<size_t>(frames));
+  std::vector<double> ms, draws, prepare;
+  for (auto* v : {&ms, &draws, &prepare}) v->reserve(static_cast<size_t>(frames));
   for (int i = 0; i < frames; ++i) {
     const double t0 = bench::Now();
     rt.RunFrame();
     renderer.WaitForGpu();
     ms.push_back((bench::Now() - t0) * 1000.0);
+    draws.push_back(renderer.drawCalls());
+    prepare.push_back(renderer.prepareMs());
   }
   Level r;
+  // Frames with more draw calls than the fewest are the ones the minimap camera drew in.
+  const double fewest = *std::min_element(draws.begin(), draws.end());
+  std::vector<double> mapDraws, mapPrep, plainPrep;
+  for (size_t i = 0; i < draws.size(); ++i) {
+    if (draws[i] > fewest) {
+      mapDraws.push_back(draws[i] - fewest);
+      mapPrep.push_back(prepare[i]);
+    } else {
+      plainPrep.push_back(prepare[i]);
+    }
+  }
+  r.minimapDrawCalls = bench::Median(mapDraws);
+  r.minimapCpuMs = mapPrep.empty() ? 0.0 : bench::Median(mapPrep) - bench::Median(plainPrep);
   r.drawCalls = renderer.drawCalls();
   r.triangles = static_cast<double>(renderer.triangles());
   r.shadowCasters = renderer.shadowCasters();
@@ -68,7 +86,7 @@ Level Measure(int level, const std::string& prefsPath, int warmup, int frames) {
 int main(int argc, char** argv) {
   using namespace zn;
   bench::BenchArgs args = bench::ParseBenchArgs(argc, argv);
-  const int warmup = args.quick ? 3 : 30, frames = args.quick ? 1 : 60;
+  const int warmup = args.quick ? 3 : 30, frames = args.quick ? 9 : 60;  // ≥ 3 minimap updates
   const auto dir = std::filesystem::temp_directory_path() / ("zn-bench-quality-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string prefs = (dir / "prefs.sqlite").string();  // one store: the nav bake is made once
@@ -80,6 +98,8 @@ int main(int argc, char** argv) {
     bench::Report(q + "shadow_casters", r.shadowCasters, "meshes");
     bench::Report(q + "frame_ms_p50", r.frameMs, "ms");
     bench::Report(q + "gpu_mb", r.gpuMb, "MB");
+    bench::Report(q + "minimap_draw_calls", r.minimapDrawCalls, "calls");
+    bench::Report(q + "minimap_render_cpu_ms", r.minimapCpuMs, "ms");
   }
   std::filesystem::remove_all(dir);
   return 0;

@@ -26,7 +26,7 @@ class CarPhysicsController : public Component {
   float tcsThreshold = 0.35f;
   /// Yaw-rate error (rad/s) the stability control starts to correct, and its gain (1/s).
   float espThreshold = 0.15f;
-  float espStrength = 3.0f;
+  float espStrength = 8.0f;
   /// Share of the heading error the steering helper removes per second, [0, 10].
   float steerHelperStrength = 1.5f;
   /// Front sideways slip above which the traction helper eases the steer.

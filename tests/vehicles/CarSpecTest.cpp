@@ -60,6 +60,8 @@ TEST(CarSpec, ABadOrMissingValueNamesTheFileAndTheField) {
       {"/friction/grounds/1/grip", nullptr, "friction.grounds[1].grip"},
       {"/vehicleType", "Bus", "vehicleType"},
       {"/layout/frontWheelDrive", 1, "layout.frontWheelDrive"},
+      {"/engine/efficiency/7", 3.0, "engine.efficiency[7]"},
+      {"/engine/efficiency", nlohmann::json::array({1, 1}), "engine.efficiency"},
   };
   const std::string good = ReadKind("sedan");
   ASSERT_FALSE(good.empty());

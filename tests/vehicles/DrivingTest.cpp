@@ -203,3 +203,59 @@ TEST_F(Driving, StruckCarLosesGripThenRecovers) {
 
 }  // namespace
 }  // namespace Zarnet::testing
+
+namespace Zarnet::testing {
+namespace {
+
+// The package's aids on the wheel colliders: traction control keeps a driven tyre from
+// spinning away on ice, and stability control alone holds a hand-brake slide smaller.
+TEST_F(Driving, TractionAndStabilityControlActOnTheWheels) {
+  Floor("street", zn::Vec3(0.0f, 0.0f, -300.0f), 290.0f);
+  Floor("ice", zn::Vec3(0.0f, 0.0f, 300.0f), 290.0f);
+  float spin[2] = {}, slide[2] = {};
+  unsigned acted[2] = {};
+  for (int aids = 0; aids < 2; ++aids) {
+    // Traction: full throttle from rest on ice for 2 s; mean forward slip of the driven tyres.
+    VehicleControl* ice = Car("sedan", zn::Vec3(aids ? 30.0f : -30.0f, 0.0f, 200.0f));
+    ice->gameObject().GetComponent<zn::CarPhysicsController>()->SetDrivingAids(aids == 1);
+    Steps(30);
+    Pedals(ice, 1.0f);
+    float sum = 0.0f;
+    int n = 0;
+    for (int i = 0; i < 100; ++i) {
+      Steps(1);
+      acted[aids] |= ice->gameObject().GetComponent<zn::CarPhysicsController>()->lastActions();
+      for (const WheelComponent& w : ice->wheels) {
+        zn::WheelHit hit;
+        if (w.drive && w.collider->GetGroundHit(hit)) sum += std::fabs(hit.forwardSlip), ++n;
+      }
+    }
+    spin[aids] = n ? sum / static_cast<float>(n) : 0.0f;
+    SetStatus(ice, VehicleStatus::EmptyOff);
+    // Stability: the hand-brake turn of the slide test, without aids and with stability
+    // control alone (the steering helper would straighten the slide by itself).
+    VehicleControl* c = Car("sedan", zn::Vec3(aids ? 40.0f : -40.0f, 0.0f, -500.0f));
+    c->gameObject().GetComponent<zn::CarPhysicsController>()->ESP = aids == 1;
+    Steps(50);
+    Pedals(c, 1.0f);
+    ASSERT_GT(Until(c, 70.0f, 30.0f), 0.0f);
+    Pedals(c, 0.3f, 0.35f, true);
+    for (int i = 0; i < 100; ++i) {
+      Steps(1);
+      acted[aids] |= c->gameObject().GetComponent<zn::CarPhysicsController>()->lastActions();
+      zn::Vec3 v = c->myRigidbody->velocity();
+      v.y = 0.0f;
+      if (glm::length(v) > 2.0f) slide[aids] = std::max(slide[aids], zn::Angle(v, c->transform().forward()));
+    }
+    SetStatus(c, VehicleStatus::EmptyOff);
+  }
+  std::printf("[ aids  ] spin on ice off %.2f on %.2f; slide off %.1f on %.1f deg\n", spin[0], spin[1], slide[0], slide[1]);
+  EXPECT_EQ(acted[0], 0u) << "aids off: nothing acts";
+  EXPECT_NE(acted[1] & 2u, 0u) << "traction control acted";
+  EXPECT_NE(acted[1] & 4u, 0u) << "stability control acted";
+  EXPECT_LT(spin[1], spin[0] * 0.8f);
+  EXPECT_LT(slide[1], slide[0] * 0.9f);
+}
+
+}  // namespace
+}  // namespace Zarnet::testing

@@ -177,3 +177,30 @@ TEST_F(Gearbox, ShortBrakeHoldsOneSecondLongBrakeUntilCleared) {
 
 }  // namespace
 }  // namespace Zarnet::testing
+
+namespace Zarnet::testing {
+namespace {
+
+// The power curve comes from the car's file: a flat zero curve gives no drive at all, a
+// quarter of it less than the file's (more than the file's is held back by the tyres).
+TEST_F(Gearbox, ThePowerCurveOfTheFileDrivesTheWheels) {
+  CarSpec spec = LoadCarSpec(CarDataDir(), "sedan");
+  float speeds[3] = {};
+  const float scale[3] = {0.0f, 1.0f, 0.25f};
+  for (int k = 0; k < 3; ++k) {
+    CarSpec s = spec;
+    for (float& e : s.efficiency) e *= scale[k];
+    VehicleControl* c = Car(s, zn::Vec3(-30.0f + 30.0f * static_cast<float>(k), 0.0f, 0.0f));
+    Steps(20);
+    c->AIVScript->vehicleStatus = VehicleStatus::AI;
+    c->AIVScript->AIAccel = 1.0f;
+    Steps(100);  // 2 s of full throttle
+    speeds[k] = c->speed;
+  }
+  EXPECT_LT(speeds[0], 1.0f) << "no torque without efficiency";
+  EXPECT_GT(speeds[1], 10.0f);
+  EXPECT_LT(speeds[2], speeds[1] * 0.8f);
+}
+
+}  // namespace
+}  // namespace Zarnet::testing
