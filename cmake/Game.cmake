@@ -80,6 +80,7 @@ set(ZN_GAME_SOURCES
   projectiles/BulletPath.cpp
   projectiles/ProjectileTemplates.cpp
   projectiles/FlameDamage.cpp
+  projectiles/WeaponLauncher.cpp
   vehicles/VehicleHit.cpp
   vehicles/HideVehicle.cpp
 )

@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "core/ObjectPooler.h"
 #include "engine/core/GameStats.h"
+#include "engine/render/LineRenderer.h"
 #include "projectiles/Bullet.h"
 #include "projectiles/GrenadePath.h"
 
@@ -36,8 +37,35 @@ void BulletPath::Predict() {
 void BulletPath::OnFrame() {
   GameManager* gm = scene().Service<GameManager>();
   CameraHandler* cam = gm ? gm->playerCamera.get() : nullptr;
-  if (cam && cam->isAiming && cam->isAiming->value) Predict();
+  const bool aiming = cam && cam->isAiming && cam->isAiming->value;
+  if (aiming) Predict();
   else grenadePathLength = 0;
+  ShowLine(aiming && grenadePathLength > 1);
+}
+
+void BulletPath::OnDisable() { ShowLine(false); }
+
+void BulletPath::ShowLine(bool on) {
+  zn::GameObject* o = _pathPreview.get();
+  if (!on) {
+    if (o && o->activeSelf()) o->SetActive(false);
+    return;
+  }
+  if (!o) {
+    // Free-standing, so the arc stays in the world while the hand sways.
+    o = scene().CreateObject("PathPreview");
+    auto* line = o->AddComponent<zn::LineRenderer>();
+    line->positions.reserve(kPathPoints);
+    line->startWidth = line->endWidth = lineWidth;
+    // Faint at the muzzle, bright where the grenade comes down; warm so it reads on grey asphalt.
+    line->startColor = zn::Vec4(1.0f, 0.85f, 0.3f, 0.15f);
+    line->endColor = zn::Vec4(1.0f, 0.6f, 0.1f, 0.9f);
+    _pathPreview = o;
+  }
+  if (!o->activeSelf()) o->SetActive(true);
+  o->transform().SetPosition(grenadePath[0]);
+  if (auto* line = o->GetComponent<zn::LineRenderer>())
+    line->positions.assign(grenadePath, grenadePath + grenadePathLength);
 }
 
 void BulletPath::ShootGrenade() {

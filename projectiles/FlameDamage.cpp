@@ -16,7 +16,10 @@ constexpr float kVehicleFlameDamage = 8.0f;
 FlameDamage* AddFlameStream(zn::Scene& scene, zn::Transform& parent, zn::Vec3 at) {
   zn::GameObject* o = scene.CreateObject("Flame", &parent);
   o->transform().SetLocalPosition(at);
-  auto* p = o->AddComponent<zn::ParticleSystem>();
+  // Particles leave along their object's +Y: the fire child turns that onto the stream's +Z.
+  zn::GameObject* fire = scene.CreateObject("Fire", &o->transform());
+  fire->transform().SetLocalRotation(zn::Euler(90.0f, 0.0f, 0.0f));
+  auto* p = fire->AddComponent<zn::ParticleSystem>();
   p->loop = true;
   p->playOnStart = false;
   p->maxParticles = 120;
@@ -31,7 +34,9 @@ FlameDamage* AddFlameStream(zn::Scene& scene, zn::Transform& parent, zn::Vec3 at
   p->endColor = zn::Vec4(0.6f, 0.15f, 0.05f, 0.0f);
   p->emissionRate = 220.0f;
   p->additive = true;
-  return o->AddComponent<FlameDamage>();
+  auto* damage = o->AddComponent<FlameDamage>();
+  damage->ps = fire;
+  return damage;
 }
 
 int FlameDamage::Emit(float range, StatesManager& owner) {
@@ -42,7 +47,11 @@ int FlameDamage::Emit(float range, StatesManager& owner) {
   zn::PhysicsWorld* world = scene().Service<zn::PhysicsWorld>();
   if (!world) return 0;
   static thread_local zn::RaycastHit hits[kMaxHits];
-  const zn::Vec3 from = transform().position(), dir = transform().forward();
+  const zn::Vec3 from = transform().position();
+  // The hand sways; the flame goes where the crosshair is.
+  if (const zn::Vec3 to = owner.inp.aimPosition - from; followAim && zn::SqrMagnitude(to) > 1.0f)
+    transform().SetRotation(zn::LookRotation(zn::SafeNormalize(to), zn::kUp));
+  const zn::Vec3 dir = transform().forward();
   const int n = world->SphereCastAll(from, radius, dir, range, hits, kMaxHits, owner.ignoreLayers, zn::QueryTriggers::Ignore);
   std::sort(hits, hits + n, [](const zn::RaycastHit& a, const zn::RaycastHit& b) { return a.distance < b.distance; });
   int burnt = 0;

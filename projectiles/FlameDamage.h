@@ -16,6 +16,7 @@ class FlameDamage : public zn::Component {
   zn::Weak<zn::GameObject> ps;  // the stream's particles (this object's own when empty)
   float radius = 0.5f;          // half the stream's width
   float stopAfter = 0.25f;      // the stream dies out this long after the last puff
+  bool followAim = true;        // each puff turns the stream toward the owner's aim point
 
   /// One puff reaching `range` metres from the muzzle, fired by `owner` (its ray mask is used).
   /// Returns the characters set on fire.

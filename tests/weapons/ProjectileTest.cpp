@@ -2,12 +2,14 @@
 #include <cmath>
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/LineRenderer.h"
 #include "population/CreateAI.h"
 #include "projectiles/Bullet.h"
 #include "projectiles/BulletPath.h"
 #include "projectiles/FlameDamage.h"
 #include "projectiles/GrenadePath.h"
 #include "projectiles/ProjectileTemplates.h"
+#include "projectiles/WeaponLauncher.h"
 #include "tests/weapons/CombatFixture.h"
 
 namespace Zarnet {
@@ -150,6 +152,32 @@ TEST(Grenade, WithoutContactItBurstsInMidAirAtTheEndOfItsLife) {
   EXPECT_NEAR(secs, 0.5f, 0.05f);
 }
 
+TEST(Grenade, TheArcLineShowsWhileAimingAndGoesWithIt) {
+  LaunchStage st(17);
+  st.cam->grenadeHorizontalAngleInput->value = 0;
+  st.cam->grenadeVerticalAngleInput->value = 30;
+  st.cam->isAiming->value = true;
+  st.launcher->OnFrame();
+  zn::GameObject* line = st.launcher->_pathPreview.get();
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->activeSelf());
+  auto* lr = line->GetComponent<zn::LineRenderer>();
+  ASSERT_NE(lr, nullptr);
+  ASSERT_EQ(static_cast<int>(lr->positions.size()), st.launcher->grenadePathLength);
+  EXPECT_GT(lr->positions.size(), 2u);
+  EXPECT_NEAR(lr->positions.front().y, 1.5f, 1e-4f) << "from the muzzle";
+  EXPECT_GT(lr->positions[5].z, lr->positions[0].z) << "toward the view";
+  st.cam->isAiming->value = false;
+  st.launcher->OnFrame();
+  EXPECT_FALSE(line->activeSelf());
+  // Straight down: nothing to show.
+  st.cam->isAiming->value = true;
+  st.cam->grenadeVerticalAngleInput->value = -60;
+  st.launcher->OnFrame();
+  EXPECT_EQ(st.launcher->grenadePathLength, 1);
+  EXPECT_FALSE(line->activeSelf());
+}
+
 TEST(Rocket, FliesNearlyFlatAndFast) {
   LaunchStage st(18);
   st.Fire(90, 0);
@@ -251,6 +279,63 @@ TEST(Launch, ThePlayersGrenadesAndRocketsLeaveWhenTheyFire) {
   }
 }
 
+TEST(TankGun, WithFireRateOneShotsComeAtMostEveryTwoSeconds) {
+  CombatStage st;
+  st.scene.templates().Register("Expl", [](zn::GameObject&) {});
+  st.scene.templates().Register("Muzzle", [](zn::GameObject&) {});
+  st.scene.BeginBatch();
+  zn::GameObject* p = st.scene.CreateObject("rockets");
+  auto* pool = p->AddComponent<ObjectPooler>();
+  pool->pools = {RegisterTankRocketTemplate(st.scene), {"Expl", "Expl", 4}, {"Muzzle", "Muzzle", 4}};
+  zn::GameObject* g = st.scene.CreateObject("gun");
+  g->transform().SetPosition({0, 2, -50});
+  auto* gun = g->AddComponent<WeaponLauncher>();
+  gun->FireRate = 1.0f;
+  st.scene.EndBatch();
+  std::vector<double> shots;
+  for (int f = 0; f < 50 * 7; ++f) {
+    if (gun->Shoot()) shots.push_back(st.scene.time().time);
+    st.Frames(1);
+  }
+  ASSERT_GE(shots.size(), 3u);
+  for (size_t i = 1; i < shots.size(); ++i) {
+    EXPECT_GE(shots[i] - shots[i - 1], 2.0 - 1e-6) << i;
+    EXPECT_LE(shots[i] - shots[i - 1], 2.05) << "as soon as allowed";
+  }
+}
+
+TEST(TankRocket, HurtsEveryoneInItsRadiusLessTowardTheEdge) {
+  CombatStage st;
+  st.Settle();
+  const float R = 20.0f, D = 300.0f;
+  const zn::Vec3 at(0, 0, 40);
+  struct Case {
+    float d;
+    bool hurt;
+  };
+  const Case cases[] = {{1.0f, true}, {10.0f, true}, {19.0f, true}, {21.0f, false}};
+  std::vector<StatesManager*> ts;
+  for (const Case& c : cases) {
+    StatesManager* t = st.AddTarget(at + zn::Vec3(c.d, 0, 0));
+    t->maxHealth = t->curHealth = 100000;
+    ts.push_back(t);
+  }
+  Hull* hull = AddHull(st, at + zn::Vec3(0, 0, -4));
+  st.player->transform().SetPosition(at + zn::Vec3(-5, 0, 0));
+  st.Frames(3);
+  const int playerBefore = st.player->curHealth;
+  EXPECT_EQ(RocketDamage(st.scene, at, R, D), 4 + 3 + 1 - 1);
+  for (size_t i = 0; i < ts.size(); ++i) {
+    const int lost = 100000 - ts[i]->curHealth;
+    const float want = cases[i].hurt ? D * (1.0f - cases[i].d / (2 * R)) : 0.0f;
+    EXPECT_NEAR(lost, want, 1.0f) << cases[i].d;
+  }
+  EXPECT_TRUE(st.player->curHealth < playerBefore || st.player->states.isDead) << "the tank's rocket spares nobody";
+  EXPECT_EQ(hull->hits, 3);
+  EXPECT_FLOAT_EQ(hull->damage, D * 10.0f);
+  EXPECT_FALSE(hull->expl);
+}
+
 TEST(Flame, SetsCharactersInTheStreamOnFireUpToAWall) {
   CombatStage st;
   st.Settle();
@@ -258,6 +343,7 @@ TEST(Flame, SetsCharactersInTheStreamOnFireUpToAWall) {
   zn::GameObject* gun = st.scene.CreateObject("flame thrower");
   gun->transform().SetPositionAndRotation({0, 1.0f, 0}, zn::Euler(0, 90, 0));  // toward +x
   FlameDamage* flame = AddFlameStream(st.scene, gun->transform(), zn::Vec3(0, 0, 0.3f));
+  flame->followAim = false;
   zn::GameObject* wall = st.scene.CreateObject("wall");
   wall->transform().SetPosition({0, 1, 5});
   wall->AddComponent<zn::BoxCollider>(zn::Vec3(3, 3, 0.3f));
@@ -282,6 +368,14 @@ TEST(Flame, SetsCharactersInTheStreamOnFireUpToAWall) {
   st.Frames(2);
   for (size_t i = 0; i < ts.size(); ++i) EXPECT_EQ(ts[i]->flame, cases[i].burns) << cases[i].what;
   EXPECT_FALSE(hidden->flame) << "the wall stops the flame";
+  // Following the aim: the stream turns to the crosshair, wherever the hand points.
+  StatesManager* aimed = st.AddTarget({-4, 0, 0});
+  st.Frames(2);
+  flame->followAim = true;
+  st.player->inp.aimPosition = zn::Vec3(-4, 1, 0);
+  EXPECT_EQ(flame->Emit(8.0f, *st.player), 1);
+  st.Frames(2);
+  EXPECT_TRUE(aimed->flame);
 }
 
 }  // namespace
