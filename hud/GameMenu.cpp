@@ -23,6 +23,11 @@ void Show(const zn::Weak<zn::GameObject>& o, bool on) {
 }  // namespace
 
 void GameMenu::OnStart() {
+  // Listed from the start, with the combo bonus the HUD pays (0 until a combo is paid).
+  if (auto* gs = scene().Service<zn::GameStats>()) {
+    gs->Add("pauses", 0);
+    gs->Add("combo_bonus_paid", 0);
+  }
   // No achievements, leaderboards or menu scene in this build: their buttons stay hidden.
   Show(achievementsBtn, false);
   Show(leaderboardsBtn, false);
