@@ -11,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/BindingList.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
@@ -91,7 +92,9 @@ class BindingsPage : public Component {
     InputSystem* in = scene().Service<InputSystem>();
     if (!rootObj) return;
     Transform* root = &rootObj->transform();
-    const std::vector<BindingRow> list = in ? ListBindings(in->bindings()) : std::vector<BindingRow>{};
+    std::vector<BindingRow> list = in ? ListBindings(in->bindings()) : std::vector<BindingRow>{};
+    // The window's own key, which the platform reads before the game does.
+    list.push_back({"Window / fullscreen", KeyName(Platform::kFullscreenKey), ""});
     while (rows_.size() < list.size()) AddRow(*root);
     for (size_t i = 0; i < rows_.size(); ++i) {
       const bool used = i < list.size();

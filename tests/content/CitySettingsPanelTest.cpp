@@ -64,7 +64,7 @@ TEST(CitySettingsPanel, TheControlsPageListsTheBindingsInUseAndFollowsAChange) {
 
   const std::vector<BindingRow> used = ListBindings(rt.input().bindings());
   std::vector<ShownRow> shown = Shown(s);
-  ASSERT_EQ(shown.size(), used.size());
+  ASSERT_EQ(shown.size(), used.size() + 1);  // and the platform's fullscreen key
   for (size_t i = 0; i < used.size(); ++i) {
     EXPECT_EQ(shown[i].keyboard, used[i].keyboard.empty() ? "-" : used[i].keyboard) << used[i].control;
     EXPECT_EQ(shown[i].gamepad, used[i].gamepad.empty() ? "-" : used[i].gamepad) << used[i].control;
@@ -76,6 +76,7 @@ TEST(CitySettingsPanel, TheControlsPageListsTheBindingsInUseAndFollowsAChange) {
   };
   EXPECT_EQ(row("Lights").keyboard, "L");
   EXPECT_EQ(row("Get in / out").gamepad, "Left shoulder");
+  EXPECT_EQ(row("Window / fullscreen").keyboard, "F11");
 
   // Rebind in the input layer's table: the page says so the next time it opens.
   for (InputBindings::Button& b : rt.input().bindings().buttons)
@@ -87,7 +88,7 @@ TEST(CitySettingsPanel, TheControlsPageListsTheBindingsInUseAndFollowsAChange) {
   Click(s, "Controls");
   rt.RunFrame();
   shown = Shown(s);
-  EXPECT_EQ(shown.size(), used.size() + 1);
+  EXPECT_EQ(shown.size(), used.size() + 2);
   EXPECT_EQ(row("Lights").keyboard, "K");
   EXPECT_EQ(row("Jump").gamepad, "A");
 
