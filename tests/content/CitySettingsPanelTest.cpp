@@ -92,6 +92,21 @@ TEST(CitySettingsPanel, TheControlsPageListsTheBindingsInUseAndFollowsAChange) {
   EXPECT_EQ(row("Lights").keyboard, "K");
   EXPECT_EQ(row("Jump").gamepad, "A");
 
+  // A longer table still fits above the Back button: the lines get thinner.
+  for (int i = 0; i < 20; ++i) rt.input().bindings().padControls.push_back({"Extra", -1, 0.0f, kPadX, -1});
+  Click(s, "Back");
+  Click(s, "Controls");
+  rt.RunFrame();
+  const auto& cells = Named(s, "Rows")->transform().children();
+  size_t filled = 0;
+  for (Transform* c : cells) {
+    auto* rect = c->gameObject().GetComponent<RectTransform>();
+    if (c->GetChild(0)->gameObject().GetComponent<Label>()->text().empty()) continue;
+    ++filled;
+    EXPECT_LE(rect->anchoredPosition.y + rect->sizeDelta.y, 700.0f + 1e-3f);
+  }
+  EXPECT_EQ(filled, 3 * (used.size() + 2 + 1));  // "Extra" is one control however often listed
+
   // Closing the settings window closes the page with it.
   Named(s, "SettingsWindow")->SetActive(false);
   EXPECT_FALSE(page->activeSelf());
