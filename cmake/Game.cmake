@@ -43,6 +43,8 @@ set(ZN_GAME_SOURCES
   weapons/WeaponModel.cpp
   weapons/CharacterWeapons.cpp
   weapons/Shooting.cpp
+  weapons/Punching.cpp
+  weapons/PunchHit.cpp
   weapons/Armoury.cpp
   weapons/AmmoMelee.cpp
   weapons/Crosshair.cpp
