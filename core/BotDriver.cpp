@@ -17,7 +17,7 @@ namespace Zarnet {
 namespace {
 const char* const kNames[] = {"Horizontal", "Vertical", "GetInOut", "Gas",   "Brake",
                               "SteerLeft",  "SteerRight", "Boost",  "HandBrake", "Lights"};
-constexpr zn::LayerMask kWorldMask = 1u << 0;
+constexpr zn::LayerMask kWorldMask = (1u << 0) | (1u << 14);  // the world, street furniture and cars
 using S = zn::VirtualInput;
 }  // namespace
 
