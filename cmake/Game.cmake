@@ -10,6 +10,9 @@ set(ZN_GAME_SOURCES
   core/NewGame.cpp
   core/Bot.cpp
   core/BotGunner.cpp
+  core/BotWeapons.cpp
+  core/BotGrenadier.cpp
+  core/BotBrawler.cpp
   core/BotDriver.cpp
   character/BloodScreen.cpp
   character/CameraHandler.cpp
