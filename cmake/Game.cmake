@@ -55,6 +55,7 @@ set(ZN_GAME_SOURCES
   weapons/WeaponUIButton.cpp
   weapons/MinigunSound.cpp
   settings/AudioManager.cpp
+  settings/DisplaySettings.cpp
   settings/Settings.cpp
   hud/GameMenu.cpp
   hud/Minimap.cpp
