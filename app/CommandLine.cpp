@@ -91,6 +91,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       }
       o.width = static_cast<int>(w);
       o.height = static_cast<int>(h);
+      o.sizeGiven = true;
     } else if (a == "--prefs") {
       if (!value(o.prefsPath)) return std::nullopt;
     } else if (a == "--input") {

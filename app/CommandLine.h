@@ -23,6 +23,7 @@ struct Options {
   std::string statsPath;        // "-" for stdout
   std::string tracePath;        // empty: no per-frame trace
   int width = 1280, height = 720;  // window (or offscreen picture) size in pixels
+  bool sizeGiven = false;          // --size was given: it wins over the stored window size
   GlFlavour gl = GlFlavour::Auto;  // --gl auto|core|es
   bool help = false;
 };

@@ -24,9 +24,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/DefaultPrefsPath.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/Renderer.h"
 #include "engine/scenes/Runtime.h"
+#include "settings/DisplaySettings.h"
 #include "vehicles/CarSpec.h"
 #include "weapons/DataDir.h"
 #include "weapons/WeaponData.h"
@@ -199,6 +201,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zarnet: %s\n", app::Escaped(runtime.error()).c_str());
     return runtime.status() == Runtime::Status::BadScript ? 2 : 1;
   }
+  // The window as the player left it: mode and size from the store (--size wins for the run).
+  if (PrefsStore* store = runtime.store()) Zarnet::ApplyStoredDisplay(*store, runtime.platform(), opt.sizeGiven);
   ProgramFrames program(opt, runtime.plannedFrames(), headlessShot);
   runtime.SetEventTap([&](const InputEvent& e) {
     if (e.type == InputEvent::Type::KeyDown && e.key == Key::F12 && !e.repeat) program.f12 = true;

@@ -14,7 +14,7 @@ struct CameraValues {
   float normalZ = -3.0f;
   float normalX = 0.35f;
   float aimZ = -0.5f;
-  float aimX = 0.6f;
+  float aimX = 0.75f;
   float normalY = 1.6f;
   float crouchY = 1.05f;
   float adaptSpeed = 9.0f;

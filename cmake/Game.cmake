@@ -50,6 +50,7 @@ set(ZN_GAME_SOURCES
   weapons/WeaponUIButton.cpp
   weapons/MinigunSound.cpp
   settings/AudioManager.cpp
+  settings/DisplaySettings.cpp
   settings/Settings.cpp
   hud/GameMenu.cpp
   hud/Minimap.cpp

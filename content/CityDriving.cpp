@@ -179,7 +179,7 @@ void BuildCityDriving(Scene& s, Transform& canvas, GameManager& gm, PlayerManage
   auto* drive = player.AddComponent<DriveVehicle>();
   drive->playerCamera = &cam;
   drive->carCamera = follow;
-  RectTransform* getIn = Rect(s, "GetInOut", &canvas, {1, 0.5f}, {150, 150}, {-60, -75});
+  RectTransform* getIn = Rect(s, "GetInButton", &canvas, {1, 1}, {150, 150}, {-400, -490});  // beside SWAP and RELOAD
   ImageOn(getIn, Vec4(0.15f, 0.45f, 0.2f, 0.75f), disc);
   getIn->gameObject().AddComponent<OnScreenButton>("GetInOut");
   Text(s, &getIn->transform(), "GET IN", 28);

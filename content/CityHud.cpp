@@ -37,6 +37,8 @@ using ui::Text;
 
 constexpr float kHealthArc = 0.25f;  // the health gauge's share of the ring
 constexpr float kArmorArc = 0.125f;  // the armour gauge's
+// The score popup's path, top-right: from left of the money counter onto it.
+constexpr Vec2 kScoreFrom{-560, 30}, kScoreTo{-30, 30};
 
 // Pictures the HUD draws, made once and kept for the scene's life.
 class HudAssets : public Component {
@@ -214,15 +216,16 @@ void BuildCityHud(Scene& scene, GameManager& gm, PlayerManager& pm, CameraHandle
   RectTransform* killSign = Rect(scene, "KillsSign", &killPanel->transform(), {1, 0}, {104, 44}, {0, 0});
   Text(scene, &killSign->transform(), "KILLS", 26, Label::Align::Right);
 
-  // Floating score labels fly from the middle of the screen to the money counter.
+  // Floating score labels slide along the money's row into the money counter, clear of the
+  // kill and ammunition counters under it.
   Weak<RectTransform> canvasRect = canvasObj->GetComponent<RectTransform>();
   gm.showScorePopup = [&scene, canvasRect](int score, float seconds) {
     if (!canvasRect) return;
-    RectTransform* label = Rect(scene, "FloatingScore", &canvasRect->transform(), {1, 0}, {360, 60}, {-30, 300});
+    RectTransform* label = Rect(scene, "FloatingScore", &canvasRect->transform(), {1, 0}, {360, 60}, kScoreFrom);
     Label* text = Text(scene, &label->transform(), GameManager::ScoreText(score), 40, Label::Align::Right);
     text->color = Vec4(1.0f, 0.9f, 0.3f, 1);
     Tweener& tw = Tweener::Get(scene);
-    tw.MoveAnchored(label, Vec2(-30, 300), Vec2(-30, 30), seconds);
+    tw.MoveAnchored(label, kScoreFrom, kScoreTo, seconds);
     tw.Fade(text, 1.0f, 0.0f, seconds);
     scene.Remove(&label->gameObject(), seconds + 0.5f);
   };

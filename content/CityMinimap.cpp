@@ -92,12 +92,18 @@ MeshHandle Arrow(Vec3 color) {
   return mesh;
 }
 
-void RegisterIcon(Scene& scene, const char* name, MeshHandle mesh, MaterialHandle material) {
-  scene.templates().Register(name, [mesh, material](GameObject& root) {
-    auto* r = root.AddComponent<MeshRenderer>(mesh, material);
+// Every kind of icon is the same unit disc with the same material, told apart by its colour
+// and size on a child: all the map's icons then go out in one instanced draw.
+void RegisterIcon(Scene& scene, const char* name, MeshHandle disc, MaterialHandle material, float radius, Vec4 color) {
+  scene.templates().Register(name, [disc, material, radius, color](GameObject& root) {
+    root.SetLayer(kMapIconLayer);
+    GameObject* dot = root.scene().CreateObject("Dot", &root.transform());
+    dot->SetLayer(kMapIconLayer);
+    dot->transform().SetLocalScale(Vec3(radius, radius, 1.0f));
+    auto* r = dot->AddComponent<MeshRenderer>(disc, material);
     r->castShadows = false;
     r->receiveShadows = false;
-    root.SetLayer(kMapIconLayer);
+    r->SetColor(color);
   });
 }
 
@@ -108,6 +114,9 @@ const Image* BuildCityMinimap(Scene& scene, Transform& canvas, GameObject& playe
   GameObject* root = scene.CreateObject("Minimap");
   auto* map = root->AddComponent<Minimap>();
   auto* holder = root->AddComponent<MinimapTexture>();
+  // Only the HUD shows these pictures: they stay on the GPU.
+  holder->texture.SetReadBack(false);
+  holder->big.SetReadBack(false);
   map->player = &player;
   map->cam = &rig;
 
@@ -118,9 +127,11 @@ const Image* BuildCityMinimap(Scene& scene, Transform& canvas, GameObject& playe
     r->receiveShadows = false;
     plane->SetLayer(kMapLayer);
   }
-  RegisterIcon(scene, "MapIconEnemy", Disc(0.6f, Vec3(1.0f)), Unlit(Vec4(0.9f, 0.1f, 0.1f, 1)));
-  RegisterIcon(scene, "MapIconBase", Disc(0.8f, Vec3(1.0f)), Unlit(Vec4(1.0f, 0.8f, 0.1f, 1)));
-  RegisterIcon(scene, "MapIconCar", Disc(0.7f, Vec3(1.0f)), Unlit(Vec4(0.2f, 0.5f, 1.0f, 1)));
+  const MeshHandle disc = Disc(1.0f, Vec3(1.0f));
+  const MaterialHandle iconMaterial = Unlit(Vec4(1.0f));
+  RegisterIcon(scene, "MapIconEnemy", disc, iconMaterial, 0.6f, Vec4(0.9f, 0.1f, 0.1f, 1));
+  RegisterIcon(scene, "MapIconBase", disc, iconMaterial, 0.8f, Vec4(1.0f, 0.8f, 0.1f, 1));
+  RegisterIcon(scene, "MapIconCar", disc, iconMaterial, 0.7f, Vec4(0.2f, 0.5f, 1.0f, 1));
   map->enemyIcon = "MapIconEnemy";
   map->baseIcon = "MapIconBase";
   map->carIcon = "MapIconCar";

@@ -35,8 +35,10 @@ void PassThrough(GameObject& o) {
 void BuildProgressHud(Scene& scene, Transform& canvasT, Zarnet::PlayerManager& pm) {
   Transform* canvas = &canvasT;
 
-  // Ammunition of the weapon in hand, under the money and kill counters.
-  RectTransform* ammoRect = Rect(scene, "Ammo", canvas, {1, 0}, {360, 44}, {-30, 140});
+  // Ammunition of the weapon in hand, under the money and kill counters. It belongs to the
+  // on-foot panel, so it hides while the player sits in a vehicle and returns on leaving.
+  Transform* onFoot = canvas->Find("TPS_UI");
+  RectTransform* ammoRect = Rect(scene, "Ammo", onFoot ? onFoot : canvas, {1, 0}, {360, 44}, {-30, 140});
   Label* ammo = Text(scene, &ammoRect->transform(), "", 32, Label::Align::Right);
   ammo->color = Vec4(1.0f, 0.95f, 0.8f, 1);
   pm.ammoText = ammo;

@@ -1,5 +1,6 @@
 #include "settings/Settings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "character/CameraHandler.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Slider.h"
 #include "settings/AudioManager.h"
+#include "settings/DisplaySettings.h"
 
 namespace Zarnet {
 
@@ -40,6 +42,48 @@ void Settings::Init() {
   const int level = store ? store->GetInt("Graph", kDefaultGraph) : kDefaultGraph;
   if (zn::Dropdown* d = graph.get()) d->SetValue(level, false);
   ApplyGraph(level);
+  // The window's mode and size were put on the display from the store when the program
+  // started; the window shows them as they are.
+  ShowDisplay();
+  Report();
+}
+
+zn::Display* Settings::display() const { return scene().Service<zn::Display>(); }
+
+void Settings::ShowDisplay() {
+  zn::Display* d = display();
+  if (!d) return;
+  resolutions = ResolutionChoices(*d);
+  if (zn::Dropdown* w = windowMode.get()) w->SetValue(d->fullscreen() ? 1 : 0, false);
+  if (zn::Dropdown* r = resolution.get()) {
+    r->options.clear();
+    for (zn::PixelSize size : resolutions) r->options.push_back(zn::FormatPixelSize(size));
+    const auto at = std::find(resolutions.begin(), resolutions.end(), d->windowSize());
+    r->SetValue(static_cast<int>(at - resolutions.begin()), false);
+  }
+}
+
+void Settings::WindowMode(int value) {
+  if (value != 0 && value != 1) return;
+  if (zn::Display* d = display()) d->SetFullscreen(value == 1);
+  if (zn::PrefsStore* store = Store(*this)) store->SetInt(kWindowKey, value);
+  Report();
+}
+
+void Settings::Resolution(int index) {
+  if (index < 0 || index >= static_cast<int>(resolutions.size())) return;
+  const zn::PixelSize size = resolutions[static_cast<size_t>(index)];
+  if (zn::Display* d = display()) d->SetWindowSize(size);
+  if (zn::PrefsStore* store = Store(*this)) store->SetString(kResolutionKey, zn::FormatPixelSize(size));
+  Report();
+}
+
+void Settings::OnFrame() {
+  zn::Display* d = display();
+  zn::Dropdown* w = windowMode.get();
+  if (!d || !w || w->value() == (d->fullscreen() ? 1 : 0)) return;
+  w->SetValue(d->fullscreen() ? 1 : 0, false);
+  if (zn::PrefsStore* store = Store(*this)) store->SetInt(kWindowKey, d->fullscreen() ? 1 : 0);
   Report();
 }
 
@@ -147,6 +191,11 @@ void Settings::Report() {
   if (GameManager* g = gm.get()) {
     gs->Set("max_zombie", g->maxZombie);
     gs->Set("max_vehicle", g->maxVehicle);
+  }
+  if (zn::Display* d = display()) {
+    gs->Set("fullscreen", d->fullscreen() ? 1 : 0);
+    gs->Set("window_width", d->windowSize().width);
+    gs->Set("window_height", d->windowSize().height);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/platform/Display.h"
 
 namespace zn {
 class Camera;
@@ -46,6 +47,10 @@ class Settings : public zn::Component {
   zn::Weak<zn::GameObject> city;
   zn::Weak<zn::Dropdown> graph;
   zn::Weak<zn::Slider> sens, music, SFX, humTraf;
+  /// Desktop: "Window"/"Fullscreen" and the windowed size, applied at once; the sizes offered
+  /// are `resolutions` (filled by Init from the display).
+  zn::Weak<zn::Dropdown> windowMode, resolution;
+  std::vector<zn::PixelSize> resolutions;
   float SFXvolume = kDefaultVolumeDb;
   std::vector<zn::Weak<zn::MeshRenderer>> renderCity;
   float mVehTraf = 0, mHumTraf = 0, mRend = 0;
@@ -70,6 +75,12 @@ class Settings : public zn::Component {
   void SFXVolume(float f);
   void MusicVolume(float f);
   void TouchSensitivity(float f);
+  /// 0 windowed, 1 desktop fullscreen, at once; stored as "Window".
+  void WindowMode(int value);
+  /// The windowed size `resolutions[index]`, at once; stored as "Res".
+  void Resolution(int index);
+  /// Follows a window mode changed outside the window (F11): shown and stored.
+  void OnFrame() override;
   /// Effects back at the chosen volume (the pause menu silences them while open).
   void SFXVolumeInGame();
   void OpenSettings();
@@ -88,6 +99,8 @@ class Settings : public zn::Component {
   void SetMixer(const char* group, float db);
   void Click();
   void Report();
+  void ShowDisplay();
+  zn::Display* display() const;
 };
 
 }  // namespace Zarnet

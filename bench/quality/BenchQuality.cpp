@@ -14,6 +14,10 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/scenes/Runtime.h"
 
@@ -22,8 +26,9 @@ namespace {
 
 struct Level {
   double drawCalls = 0, triangles = 0, shadowCasters = 0, frameMs = 0, gpuMb = 0;
-  // The minimap draws into its texture every third frame: what those frames cost more.
+  // The minimap camera's own pass on the frames it draws into its texture (every third frame).
   double minimapDrawCalls = 0, minimapCpuMs = 0;
+  double drawCallsMax = 0;  // the busiest frame: a minimap frame
 };
 
 Level Measure(int level, const std::string& prefsPath, int warmup, int frames) {
@@ -46,32 +51,29 @@ Level Measure(int level, const std::string& prefsPath, int warmup, int frames) {
     std::exit(1);
   }
   Renderer& renderer = *rt.renderer();
+  Camera* mapCamera = nullptr;
+  if (GameObject* o = rt.scene().Find("MapCamera")) mapCamera = o->GetComponent<Camera>();
   for (int i = 0; i < warmup; ++i) rt.RunFrame();
   renderer.WaitForGpu();
-  std::vector<double> ms, draws, prepare;
-  for (auto* v : {&ms, &draws, &prepare}) v->reserve(static_cast<size_t>(frames));
+  std::vector<double> ms, draws, mapDraws, mapCpu;
+  for (auto* v : {&ms, &draws, &mapDraws, &mapCpu}) v->reserve(static_cast<size_t>(frames));
   for (int i = 0; i < frames; ++i) {
+    const uint32_t mapRenders = mapCamera && mapCamera->targetTexture ? mapCamera->targetTexture->renderCount : 0;
     const double t0 = bench::Now();
     rt.RunFrame();
     renderer.WaitForGpu();
     ms.push_back((bench::Now() - t0) * 1000.0);
     draws.push_back(renderer.drawCalls());
-    prepare.push_back(renderer.prepareMs());
-  }
-  Level r;
-  // Frames with more draw calls than the fewest are the ones the minimap camera drew in.
-  const double fewest = *std::min_element(draws.begin(), draws.end());
-  std::vector<double> mapDraws, mapPrep, plainPrep;
-  for (size_t i = 0; i < draws.size(); ++i) {
-    if (draws[i] > fewest) {
-      mapDraws.push_back(draws[i] - fewest);
-      mapPrep.push_back(prepare[i]);
-    } else {
-      plainPrep.push_back(prepare[i]);
+    // The minimap's camera draws into its texture every few frames: what its own pass cost then.
+    if (mapCamera && mapCamera->targetTexture && mapCamera->targetTexture->renderCount != mapRenders) {
+      mapDraws.push_back(mapCamera->drawCalls());
+      mapCpu.push_back(mapCamera->renderCpuMs());
     }
   }
+  Level r;
   r.minimapDrawCalls = bench::Median(mapDraws);
-  r.minimapCpuMs = mapPrep.empty() ? 0.0 : bench::Median(mapPrep) - bench::Median(plainPrep);
+  r.minimapCpuMs = bench::Median(mapCpu);
+  r.drawCallsMax = *std::max_element(draws.begin(), draws.end());
   r.drawCalls = renderer.drawCalls();
   r.triangles = static_cast<double>(renderer.triangles());
   r.shadowCasters = renderer.shadowCasters();
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
     const Level r = Measure(level, prefs, warmup, frames);
     const std::string q = "quality_" + std::to_string(level) + "_";
     bench::Report(q + "draw_calls", r.drawCalls, "calls");
+    bench::Report(q + "draw_calls_max", r.drawCallsMax, "calls");
     bench::Report(q + "triangles", r.triangles, "triangles");
     bench::Report(q + "shadow_casters", r.shadowCasters, "meshes");
     bench::Report(q + "frame_ms_p50", r.frameMs, "ms");

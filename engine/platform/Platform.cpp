@@ -132,6 +132,7 @@ Platform::~Platform() {
 
 Platform::Mode Platform::Open(const PlatformOptions& o) {
   options_ = o;
+  windowed_ = {std::max(o.width, 1), std::max(o.height, 1)};
   if (o.headless) {  // no drawable: the size asked for is the screen the UI lays out on
     impl_->width = std::max(o.width, 1);
     impl_->height = std::max(o.height, 1);
@@ -182,11 +183,58 @@ int Platform::width() const { return impl_->width; }
 int Platform::height() const { return impl_->height; }
 
 void Platform::SetFullscreen(bool on) {
+  if (on == fullscreen_) return;
   fullscreen_ = on;
-  if (impl_->window) {
-    SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    SDL_GL_GetDrawableSize(impl_->window, &impl_->width, &impl_->height);
+  if (!impl_->window) {
+    LogInfo(std::string("fullscreen ") + (on ? "on" : "off") + " recorded: there is no window");
+    return;
   }
+  if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    LogWarning(std::string("fullscreen ") + (on ? "on" : "off") + " failed: " + SDL_GetError());
+  if (!on) {  // back to the size chosen for the window, which may have changed meanwhile
+    SDL_SetWindowSize(impl_->window, windowed_.width, windowed_.height);
+    SDL_SetWindowPosition(impl_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  SDL_GL_GetDrawableSize(impl_->window, &impl_->width, &impl_->height);
+}
+
+void Platform::SetWindowSize(PixelSize size) {
+  size.width = std::clamp(size.width, 1, 16384);
+  size.height = std::clamp(size.height, 1, 16384);
+  windowed_ = size;
+  if (impl_->window) {
+    if (fullscreen_) return;  // applied when fullscreen ends
+    SDL_SetWindowSize(impl_->window, size.width, size.height);
+    SDL_SetWindowPosition(impl_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_GL_GetDrawableSize(impl_->window, &impl_->width, &impl_->height);
+    return;  // the window's own size event tells the input module
+  }
+  if (size.width == impl_->width && size.height == impl_->height) return;
+  // No window: the offscreen target (and a later fallback) takes the size itself.
+  options_.width = impl_->width = size.width;
+  options_.height = impl_->height = size.height;
+  if (sink_) {
+    InputEvent e;
+    e.type = InputEvent::Type::WindowResized;
+    e.x = static_cast<float>(size.width);
+    e.y = static_cast<float>(size.height);
+    sink_(e);
+  }
+}
+
+std::vector<PixelSize> Platform::WindowSizes() const {
+  std::vector<PixelSize> modes;
+  PixelSize desktop;
+  if (impl_->window) {
+    const int display = std::max(SDL_GetWindowDisplayIndex(impl_->window), 0);
+    SDL_DisplayMode m;
+    if (SDL_GetDesktopDisplayMode(display, &m) == 0) desktop = {m.w, m.h};
+    const int n = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < n; ++i)
+      if (SDL_GetDisplayMode(display, i, &m) == 0) modes.push_back({m.w, m.h});
+    if (desktop.width > 0) modes.push_back(desktop);
+  }
+  return WindowSizeChoices(modes, desktop);
 }
 
 void Platform::SetVsync(bool on) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/SceneSystem.h"
 #include "engine/input/InputEvent.h"
+#include "engine/platform/Display.h"
 #include "engine/render/Renderer.h"
 
 namespace zn {
@@ -28,8 +29,8 @@ struct PlatformOptions {
 
 /// Window + GL context + event pump. Open falls back window → offscreen → headless, logging
 /// one line naming what is missing at each step. As a scene system it pumps window events in
-/// the input phase.
-class Platform : public SceneSystem {
+/// the input phase; as the scene's Display it takes window mode and size requests.
+class Platform : public SceneSystem, public Display {
  public:
   enum class Mode { Headless, Offscreen, Window };
 
@@ -61,8 +62,19 @@ class Platform : public SceneSystem {
   bool quitRequested() const { return quit_; }
   /// True while the window has lost focus (the game should not advance).
   bool paused() const { return paused_; }
-  void SetFullscreen(bool on);
-  bool fullscreen() const { return fullscreen_; }
+  /// Desktop fullscreen (F11 toggles it too); without a window only recorded, with one line.
+  void SetFullscreen(bool on) override;
+  bool fullscreen() const override { return fullscreen_; }
+  /// With a window: its windowed size (re-centred; kept until fullscreen ends). Otherwise the
+  /// offscreen picture (or headless layout) takes the size at once. Either way the input
+  /// module hears of the new size.
+  void SetWindowSize(PixelSize size) override;
+  PixelSize windowSize() const override { return windowed_; }
+  PixelSize drawableSize() const override { return {width(), height()}; }
+  bool hasWindow() const override { return mode_ == Mode::Window; }
+  /// The display's modes that fit on the desktop with the common sizes; the common sizes alone
+  /// without a display.
+  std::vector<PixelSize> WindowSizes() const override;
   void SetVsync(bool on);
   /// Mouse steering the view: hides and locks the cursor (relative motion) while the window has
   /// focus. Escape frees the cursor until the next click in the window. No-op without a window.
@@ -80,6 +92,7 @@ class Platform : public SceneSystem {
   bool quit_ = false;
   bool paused_ = false;
   bool fullscreen_ = false;
+  PixelSize windowed_{1280, 720};
   bool mouseLook_ = false;       // requested by the game
   bool mouseLookFreed_ = false;  // Escape let the cursor go
   void ApplyMouseLook();

@@ -43,6 +43,12 @@ class Camera : public Component {
 
   /// Target size in pixels (set by the renderer each frame; 1280×720 until then).
   Vec2 pixelSize() const { return pixelSize_; }
+  /// Draw calls of this camera's own pass (meshes, sky, sprites, flares; not the shadow map or
+  /// the UI) the last time the renderer drew it; 0 until then.
+  int drawCalls() const { return drawCalls_; }
+  /// Milliseconds of our CPU that pass cost the last time it was drawn: culling, ordering and
+  /// submitting it, and copying a texture target's picture back. Measurement only.
+  double renderCpuMs() const { return renderCpuMs_; }
   /// Width / height of the viewport.
   float aspect() const;
   /// World → view (camera at origin looking down +Z).
@@ -61,6 +67,8 @@ class Camera : public Component {
   friend class Renderer;
   Vec2 pixelSize_{1280, 720};
   bool renderOnce_ = false;
+  int drawCalls_ = 0;
+  double renderCpuMs_ = 0.0;
 };
 
 }  // namespace zn

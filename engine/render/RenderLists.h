@@ -27,6 +27,9 @@ struct CameraView {
   int width = 0, height = 0;     // target size in pixels
   Mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f};
   Vec3 position{0.0f};
+  // What drawing this view cost (filled by the GPU backend; culling time first).
+  int drawCalls = 0;
+  double cpuMs = 0.0;
   // Indices into the lists below that this camera sees.
   std::vector<uint32_t> meshes, sprites, particles, lines, texts;
 };

@@ -10,7 +10,15 @@ void RenderTexture::Resize(int w, int h) {
   if (w == image.width && h == image.height) return;
   image.width = w;
   image.height = h;
-  image.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+  if (readBack_) image.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+  ++image.version;
+}
+
+void RenderTexture::SetReadBack(bool on) {
+  if (on == readBack_) return;
+  readBack_ = on;
+  if (on) image.rgba.assign(static_cast<size_t>(image.width) * image.height * 4, 0);
+  else std::vector<uint8_t>().swap(image.rgba);
   ++image.version;
 }
 

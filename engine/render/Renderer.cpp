@@ -182,6 +182,7 @@ void Renderer::ComputeVisibility() {
   const bool wantLists = gpu_ != nullptr;
   if (L.views.size() < L.cameras.size()) L.views.resize(L.cameras.size());
   for (Camera* cam : L.cameras) {
+    const auto cullStart = std::chrono::steady_clock::now();
     CameraView& v = L.views[L.viewCount++];
     v.camera = cam;
     v.enabled = cam->enabled();
@@ -219,6 +220,8 @@ void Renderer::ComputeVisibility() {
     test(L.particles, v.particles);
     test(L.lines, v.lines);
     test(L.texts, v.texts);
+    v.drawCalls = 0;
+    v.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cullStart).count();
   }
 }
 
@@ -237,6 +240,11 @@ void Renderer::Render(Scene& scene) {
   drawCalls_ = gpu_->drawCalls;
   triangles_ = gpu_->triangles;
   shadowCasters_ = gpu_->shadowCasters;
+  for (size_t i = 0; i < lists_->viewCount; ++i) {
+    const CameraView& v = lists_->views[i];
+    v.camera->drawCalls_ = v.drawCalls;
+    v.camera->renderCpuMs_ = v.cpuMs;
+  }
 }
 
 }  // namespace zn

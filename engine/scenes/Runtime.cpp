@@ -141,6 +141,7 @@ void Runtime::BuildScene(std::string name, const SceneBuilder& build) {
   if (store_) s.SetService<PrefsStore>(store_.get());
   s.SetService<GameStats>(&gameStats_);
   s.SetService<Application>(&application_);
+  s.SetService<Display>(platform_.get());
   if (audio_) {
     audio_->Attach(s);
     if (sounds_) s.SetService<SoundBank>(sounds_.get());

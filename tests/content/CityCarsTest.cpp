@@ -85,6 +85,9 @@ TEST(CityCars, WalkUpGetInDriveAndGetOut) {
   };
   auto* drive = run.player->gameObject().GetComponent<DriveVehicle>();
   ASSERT_NE(drive, nullptr);
+  GameObject* ammo = run.scene().Find("Ammo");
+  ASSERT_NE(ammo, nullptr);
+  EXPECT_TRUE(ammo->activeInHierarchy()) << "the ammunition shows on foot";
   // Step next to the nearest car's door.
   GameObject* car = nullptr;
   for (GameObject* c : Cars(run.scene()))
@@ -105,6 +108,7 @@ TEST(CityCars, WalkUpGetInDriveAndGetOut) {
   auto* gm = run.scene().Service<GameManager>();
   EXPECT_TRUE(gm->Car_UI->activeSelf());
   EXPECT_FALSE(gm->TPS_UI->activeSelf());
+  EXPECT_FALSE(ammo->activeInHierarchy()) << "no ammunition counter while seated";
   Vec3 start = car->transform().position();
   hold("Gas", true);
   run.Frames(180);  // 3 s
@@ -126,6 +130,7 @@ TEST(CityCars, WalkUpGetInDriveAndGetOut) {
   EXPECT_EQ(run.player->curState, CharState::normal);
   EXPECT_LT(Distance(run.player->transform().position(), car->transform().position()), 5.0f) << "beside the car";
   EXPECT_TRUE(gm->TPS_UI->activeSelf());
+  EXPECT_TRUE(ammo->activeInHierarchy()) << "the ammunition counter is back on leaving";
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 #include "content/city/CityLayout.h"
 #include "core/Item.h"
 #include "core/PlayerManager.h"
+#include "vehicles/DriveVehicle.h"
 #include "tests/content/CityRun.h"
 #include "core/ObjectPooler.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/packages/OnScreenButton.h"
 #include "engine/packages/OnScreenControl.h"
 #include "engine/packages/TouchPad.h"
 #include "engine/packages/UiInputStack.h"
@@ -53,7 +55,8 @@ TEST(CityGame, FingersOnTheOnScreenControlsWalkAndSprintThePlayer) {
 }
 
 // On a wide phone, the desktop's 16:9 and a 4:3 tablet, every stick and button of the on-foot
-// panel is whole on screen and none covers another (the look pad under them is meant to).
+// panel, and the get-in button, is whole on screen and none covers another (the look pad under
+// them is meant to).
 TEST(CityGame, OnFootControlsFitTheScreenWithoutOverlapping) {
   for (Vec2 screen : {Vec2(2400, 1080), Vec2(1280, 720), Vec2(1024, 768)}) {
     CityRun run("", screen);
@@ -70,6 +73,21 @@ TEST(CityGame, OnFootControlsFitTheScreenWithoutOverlapping) {
       rects.emplace_back(c->gameObject().name(), rt->screenRect());
     }
     ASSERT_GE(rects.size(), 7u) << "two sticks and five buttons";
+    // The get-in button lives on the canvas beside them and shows up next to a car.
+    std::vector<OnScreenButton*> buttons;
+    run.scene().FindObjectsOfType(buttons, /*includeInactive=*/true);
+    GameObject* getIn = nullptr;
+    for (OnScreenButton* b : buttons)
+      if (b->gameObject().name() == "GetInButton") getIn = &b->gameObject();
+    ASSERT_NE(getIn, nullptr);
+    // Shown as beside a car: the ride logic, which hides it away from cars, rests for a frame.
+    auto* drive = run.scene().FindObjectOfType<Zarnet::DriveVehicle>();
+    ASSERT_NE(drive, nullptr);
+    drive->SetEnabled(false);
+    getIn->SetActive(true);
+    run.Frames(1);
+    rects.emplace_back(getIn->name(), getIn->GetComponent<RectTransform>()->screenRect());
+    EXPECT_GT(rects.back().second.max.x, 0.0f) << "the get-in button was laid out";
     for (size_t i = 0; i < rects.size(); ++i) {
       const auto& [name, r] = rects[i];
       EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= screen.x && r.max.y <= screen.y)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "character/StatesManager.h"
+#include "core/GameManager.h"
 #include "core/PlayerManager.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/ImageFill.h"
@@ -124,6 +125,47 @@ TEST(CityHud, TheTenthKillPulseKeepsTheKillCounterOnTheScreen) {
   EXPECT_GT(widest, restWidth * 1.3f) << "the panel pulsed";
   run.Frames(40);
   EXPECT_NEAR(sign->screenRect().max.x - sign->screenRect().min.x, restWidth, 0.5f) << "and came back";
+}
+
+bool Overlap(const UiRect& a, const UiRect& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// A score popup flies into the money counter without ever crossing the kill and ammunition
+// counters, on a wide phone, a laptop screen and a 4:3 tablet; the counters themselves keep
+// apart and on the screen.
+TEST(CityHud, ScorePopupsAndCountersKeepApartOnEveryScreen) {
+  for (Vec2 screen : {Vec2(2400, 1080), Vec2(1280, 720), Vec2(1024, 768)}) {
+    SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+    test::CityRun run("", screen);
+    ASSERT_NE(run.player, nullptr);
+    run.Frames(2);
+    auto* gm = run.scene().Service<Zarnet::GameManager>();
+    ASSERT_NE(gm, nullptr);
+    const char* counters[] = {"Money", "Kills", "KillsSign", "Ammo", "Carried"};
+    UiRect rects[5];
+    for (int i = 0; i < 5; ++i) {
+      GameObject* o = run.scene().Find(counters[i]);
+      ASSERT_NE(o, nullptr) << counters[i];
+      rects[i] = o->GetComponent<RectTransform>()->screenRect();
+      EXPECT_TRUE(rects[i].min.x >= 0 && rects[i].min.y >= 0 && rects[i].max.x <= screen.x && rects[i].max.y <= screen.y)
+          << counters[i] << " on the screen";
+    }
+    EXPECT_FALSE(Overlap(rects[0], rects[1])) << "money and kills";
+    EXPECT_FALSE(Overlap(rects[1], rects[3])) << "kills and ammunition";
+    gm->ShowScore(1000);
+    const int frames = static_cast<int>(gm->delay * 60.0f) + 2;
+    int seen = 0;
+    for (int f = 0; f < frames; ++f) {
+      run.Frames(1);
+      GameObject* popup = run.scene().Find("FloatingScore");
+      if (!popup) continue;
+      ++seen;
+      const UiRect r = popup->GetComponent<RectTransform>()->screenRect();
+      for (int i = 1; i < 5; ++i) EXPECT_FALSE(Overlap(r, rects[i])) << "the popup crosses " << counters[i] << " in frame " << f;
+    }
+    EXPECT_GT(seen, frames / 2) << "the popup was shown";
+  }
 }
 
 }  // namespace

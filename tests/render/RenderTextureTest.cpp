@@ -1,5 +1,6 @@
 // Cameras that render into a texture, and cameras rendered once on request.
 #include "engine/render/RenderTexture.h"
+#include "engine/render/SpriteRenderer.h"
 #include "tests/render/RenderFixture.h"
 
 namespace zn::test {
@@ -61,6 +62,56 @@ TEST_F(RenderTextureTest, AOneOffPictureAskedForOnAFrameThatIsNotDrawnWaitsForTh
   Frames(1);
   EXPECT_EQ(tex.renderCount, 1u) << "the request survived the frames that were not drawn";
   EXPECT_GT(At(tex.image, Vec2(16, 16)).g, 0.95f);
+}
+
+// A texture camera sees red above green. Read back, the picture's first rows are red; shown on a
+// sprite, the screen shows red above green whether the picture was read back (uploaded from the
+// copy) or stayed on the GPU (sampled from the target itself, with no pixels in `image`).
+TEST_F(RenderTextureTest, APictureKeptOnTheGpuShowsTheSameWayUpAsOneReadBack) {
+  struct Case {
+    const char* name;
+    bool readBack;
+  };
+  Image screens[2];
+  const Case cases[] = {{"read back", true}, {"kept on the GPU", false}};
+  RenderTexture textures[2] = {RenderTexture(64, 64), RenderTexture(64, 64)};  // outlive the scenes
+  for (int i = 0; i < 2; ++i) {
+    const Case& c = cases[i];
+    if (i > 0) {  // a fresh scene and renderer
+      TearDown();
+      SetUp();
+    }
+    RenderTexture& tex = textures[i];
+    tex.SetReadBack(c.readBack);
+    Camera* texCam = AddCamera(Vec3(0, 0, -6), Vec3(0));
+    texCam->targetTexture = &tex;
+    texCam->depth = -1.0f;  // before the screen, which shows its picture
+    texCam->cullingMask = 1u << 5;
+    AddBox(Vec3(0, 1.5f, 0), Vec3(4, 2, 1), Vec4(1, 0, 0, 1))->gameObject().SetLayer(5);
+    AddBox(Vec3(0, -1.5f, 0), Vec3(4, 2, 1), Vec4(0, 1, 0, 1))->gameObject().SetLayer(5);
+    Camera* screenCam = AddCamera(Vec3(0, 0, -6), Vec3(0));
+    screenCam->cullingMask = 1u << 0;
+    GameObject* board = scene->CreateObject("Board");
+    auto* sprite = board->AddComponent<SpriteRenderer>();
+    sprite->image = &tex.image;
+    sprite->size = Vec2(4.0f);
+    Frames(2);
+    if (c.readBack) {
+      EXPECT_GT(At(tex.image, Vec2(32, 12)).r, 0.95f) << "top rows red";
+      EXPECT_GT(At(tex.image, Vec2(32, 52)).g, 0.95f) << "bottom rows green";
+    } else {
+      EXPECT_TRUE(tex.image.rgba.empty()) << "nothing copied back";
+    }
+    screens[i] = Shot();
+    const Vec3 up = Around(screens[i], Vec2(kWidth / 2, kHeight / 2 - 18)), down = Around(screens[i], Vec2(kWidth / 2, kHeight / 2 + 18));
+    EXPECT_GT(up.r, 0.8f) << c.name;
+    EXPECT_LT(up.g, 0.2f) << c.name;
+    EXPECT_GT(down.g, 0.8f) << c.name;
+    EXPECT_LT(down.r, 0.2f) << c.name;
+  }
+  int differing = 0;
+  for (size_t k = 0; k < screens[0].rgba.size(); ++k) differing += std::abs(screens[0].rgba[k] - screens[1].rgba[k]) > 8;
+  EXPECT_LT(differing, 40) << "the same picture either way";
 }
 
 }  // namespace

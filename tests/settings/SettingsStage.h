@@ -25,10 +25,12 @@ namespace Zarnet {
 // visibility-only renderer, three city boxes, a camera with a culling list and the window's
 // controls.
 struct SettingsStage {
-  explicit SettingsStage(const std::string& file, const std::function<void(zn::PrefsStore&)>& before = {}) {
+  explicit SettingsStage(const std::string& file, const std::function<void(zn::PrefsStore&)>& before = {},
+                         zn::Display* display = nullptr) {
     prefs = std::make_unique<zn::PrefsStore>(file);
     if (before) before(*prefs);
     scene.SetService<zn::PrefsStore>(prefs.get());
+    if (display) scene.SetService<zn::Display>(display);
     audio.Attach(scene);
     renderer = std::make_unique<zn::Renderer>(scene);
     loop.SetScene(&scene);
@@ -54,6 +56,10 @@ struct SettingsStage {
     auto* graph = scene.CreateObject("Graph", &window->transform())->AddComponent<zn::Dropdown>();
     graph->options = {"Low", "Medium", "High", "Ultra"};
     settings->graph = graph;
+    auto* mode = scene.CreateObject("WindowMode", &window->transform())->AddComponent<zn::Dropdown>();
+    mode->options = {"Window", "Fullscreen"};
+    settings->windowMode = mode;
+    settings->resolution = scene.CreateObject("Resolution", &window->transform())->AddComponent<zn::Dropdown>();
     auto slider = [&](const char* name, float lo, float hi) {
       auto* s = scene.CreateObject(name, &window->transform())->AddComponent<zn::Slider>();
       s->minValue = lo;

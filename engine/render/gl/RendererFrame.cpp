@@ -1,7 +1,10 @@
 // One frame on the GPU: shadow map, then each camera (opaque, sky behind them, transparent,
 // sprites, flares), then the UI overlay, then the copy to the window.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/DrawList2D.h"
 #include "engine/core/GameObject.h"
@@ -53,18 +56,24 @@ void Renderer::Gpu::DrawFrame(Scene& scene, RenderLists& L, const RenderSettings
   }
   for (size_t i = 0; i < L.viewCount; ++i) {
     CameraView& v = L.views[i];
+    const auto passStart = std::chrono::steady_clock::now();
+    const int callsBefore = drawCalls;
     Target* t = &main_;
     if (v.target) {
       t = &textureTargets_[v.target];
-      EnsureTarget(*t, v.width, v.height);
+      EnsureTarget(*t, v.width, v.height, true);
+      targetImages_[&v.target->image] = t->texture;
     }
     BindFramebuffer(GL_FRAMEBUFFER, t->fbo);
-    DrawView(scene, L, v, s, batching);
+    DrawView(scene, L, v, s, batching, v.target != nullptr);
     if (v.target) {
-      ReadTarget(*t, v.target->image);
+      // Reading back waits for the GPU to finish everything so far: only when asked for.
+      if (v.target->readBack()) ReadTarget(*t, v.target->image, false);
       ++v.target->image.version;
       ++v.target->renderCount;
     }
+    v.drawCalls = drawCalls - callsBefore;
+    v.cpuMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - passStart).count();
   }
   BindFramebuffer(GL_FRAMEBUFFER, main_.fbo);
   DrawOverlay(scene, width, height);
@@ -116,7 +125,7 @@ void Renderer::Gpu::DrawProgress(int width, int height, float fraction, bool pre
 }
 
 void Renderer::Gpu::DrawView(Scene& scene, RenderLists& L, CameraView& v, const RenderSettings& s,
-                             bool batching) {
+                             bool batching, bool topDown) {
   litView_.time = scene.time().time;
   const Camera& cam = *v.camera;
   const Vec4 vp = cam.viewport;
@@ -124,6 +133,13 @@ void Renderer::Gpu::DrawView(Scene& scene, RenderLists& L, CameraView& v, const 
   GLint w = static_cast<GLint>(std::lround(vp.z * v.width));
   GLint h = static_cast<GLint>(std::lround(vp.w * v.height));
   GLint y = v.height - static_cast<GLint>(std::lround(vp.y * v.height)) - h;  // GL counts from the bottom
+  if (topDown) {
+    // Clip space upside down: the picture's first row lands in the texture's first row. The
+    // mirror turns the winding round too.
+    y = static_cast<GLint>(std::lround(vp.y * v.height));
+    v.viewProj = glm::scale(Mat4(1.0f), Vec3(1.0f, -1.0f, 1.0f)) * v.viewProj;
+    FrontFace(GL_CCW);
+  }
   Viewport(x, y, w, h);
   Scissor(x, y, w, h);
   Enable(GL_SCISSOR_TEST);
@@ -152,6 +168,7 @@ void Renderer::Gpu::DrawView(Scene& scene, RenderLists& L, CameraView& v, const 
   DepthMask(GL_TRUE);
   Disable(GL_BLEND);
   Disable(GL_SCISSOR_TEST);
+  if (topDown) FrontFace(GL_CW);
 }
 
 void Renderer::Gpu::FogTerms(const RenderSettings& s, Vec2& linear, Vec2& expo) {
@@ -242,16 +259,15 @@ void Renderer::Gpu::DrawOverlay(Scene& scene, int width, int height) {
   Enable(GL_CULL_FACE);
 }
 
-void Renderer::Gpu::ReadTarget(const Target& t, Image& out) {
+void Renderer::Gpu::ReadTarget(const Target& t, Image& out, bool bottomUp) {
   out.width = t.w;
   out.height = t.h;
   out.rgba.resize(static_cast<size_t>(t.w) * t.h * 4);
   BindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
   PixelStorei(GL_PACK_ALIGNMENT, 1);
   gl::ReadPixels(0, 0, t.w, t.h, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
-  // GL rows run bottom to top; images run top to bottom.
   const size_t row = static_cast<size_t>(t.w) * 4;
-  for (int y = 0; y < t.h / 2; ++y)
+  for (int y = 0; bottomUp && y < t.h / 2; ++y)
     std::swap_ranges(out.rgba.begin() + static_cast<long>(y * row), out.rgba.begin() + static_cast<long>((y + 1) * row),
                      out.rgba.begin() + static_cast<long>((t.h - 1 - y) * row));
   // The alpha channel holds blending leftovers; a picture of the screen is opaque.
@@ -260,7 +276,7 @@ void Renderer::Gpu::ReadTarget(const Target& t, Image& out) {
 
 bool Renderer::Gpu::ReadMain(Image& out) {
   if (!main_.fbo) return false;
-  ReadTarget(main_, out);
+  ReadTarget(main_, out, true);
   ++out.version;
   return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -159,28 +160,44 @@ Renderer::GpuResult Renderer::Gpu::Init(GlProcLoader loader, bool gles, std::str
   return GpuResult::Ok;
 }
 
-void Renderer::Gpu::EnsureTarget(Target& t, int w, int h) {
-  if (t.fbo && t.w == w && t.h == h) return;
+void Renderer::Gpu::EnsureTarget(Target& t, int w, int h, bool sampled) {
+  if (t.fbo && t.w == w && t.h == h && (t.texture != 0) == sampled) return;
   FreeTarget(t);
   t.w = w;
   t.h = h;
   GenFramebuffers(1, &t.fbo);
-  GenRenderbuffers(1, &t.color);
   GenRenderbuffers(1, &t.depth);
-  BindRenderbuffer(GL_RENDERBUFFER, t.color);
-  RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
   BindRenderbuffer(GL_RENDERBUFFER, t.depth);
   RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
   BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-  FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+  if (sampled) {
+    GenTextures(1, &t.texture);
+    BindTexture(GL_TEXTURE_2D, t.texture);
+    TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+  } else {
+    GenRenderbuffers(1, &t.color);
+    BindRenderbuffer(GL_RENDERBUFFER, t.color);
+    RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+  }
   FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
 }
 
 void Renderer::Gpu::FreeTarget(Target& t) {
   if (!t.fbo) return;
   DeleteFramebuffers(1, &t.fbo);
-  DeleteRenderbuffers(1, &t.color);
+  if (t.color) DeleteRenderbuffers(1, &t.color);
   DeleteRenderbuffers(1, &t.depth);
+  if (t.texture) {
+    for (auto it = targetImages_.begin(); it != targetImages_.end();)
+      it = it->second == t.texture ? targetImages_.erase(it) : std::next(it);
+    DeleteTextures(1, &t.texture);
+  }
   t = Target();
 }
 
@@ -220,6 +237,9 @@ Renderer::Gpu::GpuMesh* Renderer::Gpu::GetMesh(const MeshHandle& mesh) {
 }
 
 GLuint Renderer::Gpu::GetTexture(const Image* image, bool repeat) {
+  // A camera's picture kept on the GPU holds no pixels of its own: it is its target's texture.
+  if (image && image->rgba.empty() && image->width > 0)
+    if (auto it = targetImages_.find(image); it != targetImages_.end()) return it->second;
   if (!image || image->width <= 0 || image->height <= 0 ||
       image->rgba.size() < static_cast<size_t>(image->width) * image->height * 4)
     return white_;

@@ -39,8 +39,10 @@ struct Renderer::Gpu {
   uint64_t Bytes() const;
 
  private:
+  // The screen's target keeps its colour in a renderbuffer; a camera's texture target in a
+  // texture the UI samples directly.
   struct Target {
-    GLuint fbo = 0, color = 0, depth = 0;
+    GLuint fbo = 0, color = 0, depth = 0, texture = 0;
     int w = 0, h = 0;
   };
   struct GpuMesh {
@@ -96,7 +98,7 @@ struct Renderer::Gpu {
     float texelWorld = 0.0f;
   };
 
-  void EnsureTarget(Target& t, int w, int h);
+  void EnsureTarget(Target& t, int w, int h, bool sampled = false);
   void CopyMainToWindow(int width, int height);
   void FreeTarget(Target& t);
   GpuMesh* GetMesh(const MeshHandle& mesh);
@@ -106,7 +108,9 @@ struct Renderer::Gpu {
   void GroupItems(bool batching);
   void FindSun(const RenderLists& L, const RenderSettings& s);
   void ShadowPass(const RenderLists& L, const CameraView& mainView, const RenderSettings& s);
-  void DrawView(Scene& scene, RenderLists& L, CameraView& v, const RenderSettings& s, bool batching);
+  /// One camera's pass; `topDown`: into a texture target, drawn with its rows top to bottom so
+  /// that the UI can sample it the way it samples any image.
+  void DrawView(Scene& scene, RenderLists& L, CameraView& v, const RenderSettings& s, bool batching, bool topDown);
   void DrawSky(const CameraView& v, const RenderSettings& s);
   void PrepareLitView(const RenderLists& L, const CameraView& v, const RenderSettings& s);
   gl::LitShader::Variant& UseLit(const gl::LitShader::Key& key);
@@ -116,7 +120,9 @@ struct Renderer::Gpu {
   bool InShadowMap(Vec3 p) const;
   void DrawFlares(const RenderLists& L, const CameraView& v, const RenderSettings& s);
   void DrawOverlay(Scene& scene, int width, int height);
-  void ReadTarget(const Target& t, Image& out);
+  /// Copies a target's pixels into `out`, rows top to bottom; `bottomUp`: the target holds its
+  /// rows bottom to top as GL draws them (the screen; texture targets are drawn top down).
+  void ReadTarget(const Target& t, Image& out, bool bottomUp);
   void SetFog(const gl::GlProgram& p, const RenderSettings& s, Vec3 camPos);
   /// Uniforms of the shaders' FogFactor for the scene's fog mode.
   static void FogTerms(const RenderSettings& s, Vec2& linear, Vec2& expo);
@@ -150,6 +156,8 @@ struct Renderer::Gpu {
   Image dot_;
   Target main_;
   std::unordered_map<const RenderTexture*, Target> textureTargets_;
+  // Images of texture targets without read-back, drawn from the target's texture.
+  std::unordered_map<const Image*, GLuint> targetImages_;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::unordered_map<const Image*, GpuTexture> textures_;
   std::vector<Instance> instances_;
