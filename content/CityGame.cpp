@@ -193,9 +193,10 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
       hp->SetParent(&gm->Car_UI->transform(), false);
       hp->gameObject().SetActive(true);
     }
+    // The help card is built before the menus so that pausing covers it.
+    BuildCityHelpCard(canvas->transform(), *gm, options.desktop);
     BuildCityPauseMenu(*managers, canvas->transform(), bigMap);
     BuildCitySettings(*managers, canvas->transform());
-    BuildCityHelpCard(canvas->transform(), *gm, options.desktop);
     // The controls are shown once per installation; the bot needs no help.
     auto* prefs = scene.Service<PrefsStore>();
     if (!options.bot && prefs && !prefs->HasKey("HelpSeen")) {
