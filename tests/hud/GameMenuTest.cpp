@@ -46,6 +46,16 @@ struct MenuStage : SettingsStage {
     input.Queue(e);
     loop.RunFrame();
   }
+  void PadButton(int32_t button) {
+    zn::InputEvent e;
+    e.type = zn::InputEvent::Type::GamepadButtonDown;
+    e.button = button;
+    input.Queue(e);
+    loop.RunFrame();
+    e.type = zn::InputEvent::Type::GamepadButtonUp;
+    input.Queue(e);
+    loop.RunFrame();
+  }
   zn::Application app;
   zn::GameStats stats;
   zn::InputSystem input;
@@ -69,6 +79,17 @@ TEST(GameMenu, EscapePausesSilencesAndFreesTheMouseThenResumesAtTheChosenVolume)
   EXPECT_EQ(st.scene.time().timeScale, 1.0f);
   EXPECT_FLOAT_EQ(st.Mixer("SFX"), -15.0f);
   EXPECT_EQ(st.stats.Get("pauses"), 1.0);
+}
+
+TEST(GameMenu, TheGamepadsStartButtonPausesAndResumes) {
+  zn::test::TempDir dir;
+  MenuStage st(dir.File("p.sqlite"));
+  st.PadButton(zn::kPadStart);
+  EXPECT_TRUE(st.menu->isOpen());
+  EXPECT_EQ(st.scene.time().timeScale, 0.0f);
+  st.PadButton(zn::kPadStart);
+  EXPECT_FALSE(st.menu->isOpen());
+  EXPECT_EQ(st.scene.time().timeScale, 1.0f);
 }
 
 TEST(GameMenu, EscapeInTheSettingsWindowGoesBackToTheStillPausedMenu) {
