@@ -38,21 +38,20 @@ struct MenuStage : SettingsStage {
   ~MenuStage() { input.Detach(scene); }
   void Key(int32_t key) {
     zn::InputEvent e;
-    e.type = zn::InputEvent::Type::KeyDown;
     e.key = key;
-    input.Queue(e);
-    loop.RunFrame();
-    e.type = zn::InputEvent::Type::KeyUp;
-    input.Queue(e);
-    loop.RunFrame();
+    Press(e, zn::InputEvent::Type::KeyDown, zn::InputEvent::Type::KeyUp);
   }
   void PadButton(int32_t button) {
     zn::InputEvent e;
-    e.type = zn::InputEvent::Type::GamepadButtonDown;
     e.button = button;
+    Press(e, zn::InputEvent::Type::GamepadButtonDown, zn::InputEvent::Type::GamepadButtonUp);
+  }
+  // Down on one frame, up on the next.
+  void Press(zn::InputEvent e, zn::InputEvent::Type down, zn::InputEvent::Type up) {
+    e.type = down;
     input.Queue(e);
     loop.RunFrame();
-    e.type = zn::InputEvent::Type::GamepadButtonUp;
+    e.type = up;
     input.Queue(e);
     loop.RunFrame();
   }
