@@ -15,7 +15,8 @@ namespace Zarnet {
 void InputHandler::InitInGame() {
   // The fight's figures are listed from the start, at zero until something happens.
   if (auto* gs = scene().Service<zn::GameStats>())
-    for (const char* name : {"shots_fired", "hits", "kills", "head_shots", "weapon_switches", "reloads", "deaths"})
+    for (const char* name : {"shots_fired", "hits", "kills", "head_shots", "weapon_switches", "reloads", "deaths",
+                             "punches", "melee_hits"})
       gs->Add(name, 0);
   p_references->Init();
   if (StatesManager* s = states.get()) {
@@ -165,7 +166,8 @@ void InputHandler::UpdateStates() {
             shootActual = s->ShootFlame(now);
             break;
           case WeaponType::melee:
-            shootActual = false;  // punches belong to the melee code
+            shootActual = false;
+            s->Punch(now);
             break;
           case WeaponType::minigun:
             if (r <= 0.6f) {

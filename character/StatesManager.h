@@ -164,6 +164,11 @@ class StatesManager : public zn::Component {
   bool ShootWeapon(float t);
   /// One flame-thrower burst at real time `t`: true when it left.
   bool ShootFlame(float t);
+  /// Fire held with a melee weapon at real time `t` (seconds): a random punch variant when more
+  /// than the weapon's fire rate has passed since the last one; "punch" drops 0.1 s later.
+  void Punch(float t);
+  /// The swing sound: the weapon's firing sound set, two-dimensional.
+  void PunchSound();
   /// Casts the rays of one shot of `c` from the aim pivot toward the aim point.
   void HandleShootingLogic(const RuntimeWeapon& c);
   /// Applies one ray hit of weapon `c`.

@@ -10,6 +10,9 @@ set(ZN_GAME_SOURCES
   core/NewGame.cpp
   core/Bot.cpp
   core/BotGunner.cpp
+  core/BotWeapons.cpp
+  core/BotGrenadier.cpp
+  core/BotBrawler.cpp
   core/BotDriver.cpp
   character/BloodScreen.cpp
   character/CameraHandler.cpp
@@ -43,6 +46,8 @@ set(ZN_GAME_SOURCES
   weapons/WeaponModel.cpp
   weapons/CharacterWeapons.cpp
   weapons/Shooting.cpp
+  weapons/Punching.cpp
+  weapons/PunchHit.cpp
   weapons/Armoury.cpp
   weapons/AmmoMelee.cpp
   weapons/Crosshair.cpp

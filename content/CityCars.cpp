@@ -212,6 +212,9 @@ std::vector<CarTemplate> RegisterCarTemplates(Scene& scene, const std::string& d
       Scene& s = root.scene();
       s.BeginBatch();
       AssembleCar(root, copy.spec);
+      // The hull is on the vehicle layer: explosions, blows and the other cars' sensors find
+      // it there. Its parts keep the default layer for drawing.
+      root.SetLayer(kVehicleLayer);
       Dress(root, copy.spec, *looks);
       AddVehicleParts(root, copy.spec.bodySize, copy.spec.wheelHeight + copy.spec.bodySize.y * 0.5f - 0.05f, *damage);
       GameObject* lockObj = s.CreateObject("CarLock", &root.transform());

@@ -6,6 +6,7 @@
 #include "character/BloodScreen.h"
 #include "character/CameraHandler.h"
 #include "character/InputHandler.h"
+#include "character/MeleeFight.h"
 #include "character/StatesManager.h"
 #include "content/CityAudio.h"
 #include "content/CityDriving.h"
@@ -81,6 +82,7 @@ void RegisterPlayerTemplate(Scene& scene) {
     VisibleHumanoid body =
         AddVisibleHumanoid(s, root, CharacterKind::Player, HumanoidLook::For(CharacterKind::Player));
     if (Transform* hips = body.animator->GetBoneTransform(HumanBone::Hips)) sm->pelColPos = &hips->gameObject();
+    MeleeFight::Equip(*body.animator, HumanoidProportions::For(CharacterKind::Player));
     GameObject* shadow = s.CreateObject("Sprites", &root.transform());
     auto* blob = shadow->AddComponent<SpriteRenderer>();
     blob->mode = SpriteRenderer::Mode::Ground;

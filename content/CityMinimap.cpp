@@ -1,7 +1,11 @@
 #include "content/CityMinimap.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
+#include "character/CameraHandler.h"
 #include "content/UiBuild.h"
 #include "content/city/CityLayout.h"
 #include "content/city/CityMeshBuilder.h"
@@ -23,6 +27,7 @@ using namespace Zarnet;
 constexpr int kTextureSize = 256;
 constexpr int kBigTextureSize = 1024;
 constexpr float kPlaneHeight = -100.0f;
+constexpr float kTileSize = 256.0f;  // metres
 // Map colours: a paper map's, so streets read at a glance.
 const Vec3 kLand{0.80f, 0.78f, 0.70f}, kBlock{0.90f, 0.88f, 0.82f}, kSidewalk{0.72f, 0.72f, 0.72f},
     kRoad{0.36f, 0.37f, 0.40f}, kHouse{0.62f, 0.60f, 0.66f}, kPark{0.55f, 0.74f, 0.45f},
@@ -42,13 +47,34 @@ MaterialHandle Unlit(Vec4 color) {
   return m;
 }
 
-MeshHandle CityMapMesh(const CityLayout& city) {
-  auto mesh = std::make_shared<Mesh>();
-  MeshBuilder b(*mesh);
+// The map in square tiles, so that the map camera, which sees about a hundred metres across,
+// draws the one to four tiles under it rather than the whole city's pieces.
+std::vector<MeshHandle> CityMapTiles(const CityLayout& city) {
+  const Rect all{city.bounds.min - Vec2(400.0f), city.bounds.max + Vec2(400.0f)};
+  const int nx = static_cast<int>(std::ceil((all.max.x - all.min.x) / kTileSize));
+  const int nz = static_cast<int>(std::ceil((all.max.y - all.min.y) / kTileSize));
+  std::vector<MeshHandle> tiles(static_cast<size_t>(nx * nz));
+  std::vector<MeshBuilder> builders;
+  builders.reserve(tiles.size());
+  for (auto& t : tiles) {
+    t = std::make_shared<Mesh>();
+    builders.emplace_back(*t);
+  }
   // Each kind a hair above the last, so nothing flickers where they overlap.
   float y = kPlaneHeight;
-  auto flat = [&](const Rect& r, Vec3 color) { b.Flat(r.min, r.max, y, color); };
-  flat(Rect{city.bounds.min - Vec2(400.0f), city.bounds.max + Vec2(400.0f)}, kLand);
+  auto flat = [&](const Rect& r, Vec3 color) {
+    const int x0 = std::clamp(static_cast<int>(std::floor((r.min.x - all.min.x) / kTileSize)), 0, nx - 1);
+    const int x1 = std::clamp(static_cast<int>(std::floor((r.max.x - all.min.x) / kTileSize)), 0, nx - 1);
+    const int z0 = std::clamp(static_cast<int>(std::floor((r.min.y - all.min.y) / kTileSize)), 0, nz - 1);
+    const int z1 = std::clamp(static_cast<int>(std::floor((r.max.y - all.min.y) / kTileSize)), 0, nz - 1);
+    for (int tz = z0; tz <= z1; ++tz)
+      for (int tx = x0; tx <= x1; ++tx) {
+        const Vec2 lo = all.min + Vec2(static_cast<float>(tx), static_cast<float>(tz)) * kTileSize;
+        const Vec2 mn = glm::max(r.min, lo), mx = glm::min(r.max, lo + Vec2(kTileSize));
+        if (mx.x > mn.x && mx.y > mn.y) builders[static_cast<size_t>(tz * nx + tx)].Flat(mn, mx, y, color);
+      }
+  };
+  flat(all, kLand);
   y += 0.05f;
   for (const Rect& r : city.greenBelts) flat(r, kPark);
   for (const Rect& r : city.lots) flat(r, kBlock);
@@ -65,8 +91,8 @@ MeshHandle CityMapMesh(const CityLayout& city) {
     if (p.hasPond) flat(p.pond, kWater);
   y += 0.05f;
   for (const Building& h : city.buildings) flat(h.footprint, kHouse);
-  mesh->RecalculateBounds();
-  return mesh;
+  for (auto& t : tiles) t->RecalculateBounds();
+  return tiles;
 }
 
 // A flat disc of `radius` facing up once laid down by the icon's rotation (its plane is local XY).
@@ -122,10 +148,14 @@ const Image* BuildCityMinimap(Scene& scene, Transform& canvas, GameObject& playe
 
   if (city) {
     GameObject* plane = scene.CreateObject("MapPlane", &root->transform());
-    auto* r = plane->AddComponent<MeshRenderer>(CityMapMesh(*city), Unlit(Vec4(1.0f)));
-    r->castShadows = false;
-    r->receiveShadows = false;
-    plane->SetLayer(kMapLayer);
+    const MaterialHandle paper = Unlit(Vec4(1.0f));
+    for (const MeshHandle& tile : CityMapTiles(*city)) {
+      GameObject* t = scene.CreateObject("MapTile", &plane->transform());
+      auto* r = t->AddComponent<MeshRenderer>(tile, paper);
+      r->castShadows = false;
+      r->receiveShadows = false;
+      t->SetLayer(kMapLayer);
+    }
   }
   const MeshHandle disc = Disc(1.0f, Vec3(1.0f));
   const MaterialHandle iconMaterial = Unlit(Vec4(1.0f));
@@ -171,11 +201,19 @@ const Image* BuildCityMinimap(Scene& scene, Transform& canvas, GameObject& playe
   bigCamera->depth = -11.0f;
   bigCamera->SetEnabled(false);
   map->bigCam = bigObj;
-  // The street view never shows the map.
+  // The street view never shows the map, nor do the masks the view handler switches it to
+  // (the map lies under the ground: it would cost draw calls and hide behind the street).
+  const uint32_t mapLayers = (1u << kMapLayer) | (1u << kMapIconLayer);
   std::vector<Camera*> cameras;
   scene.FindObjectsOfType(cameras);
   for (Camera* c : cameras)
-    if (c != camera && c != bigCamera) c->cullingMask &= ~((1u << kMapLayer) | (1u << kMapIconLayer));
+    if (c != camera && c != bigCamera) c->cullingMask &= ~mapLayers;
+  std::vector<CameraHandler*> handlers;
+  scene.FindObjectsOfType(handlers);
+  for (CameraHandler* h : handlers) {
+    h->normalMask &= ~mapLayers;
+    h->scopeMask &= ~mapLayers;
+  }
 
   // The picture, top-left under the health gauge and the stamina bar.
   RectTransform* frame = ui::Rect(scene, "BorderMap", &canvas, {0, 0}, {300, 300}, {26, 236});

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "character/MeleeFight.h"
 #include "character/StatesManager.h"
 #include "character/TrainingDummy.h"
 #include "content/city/CityLayout.h"
@@ -34,6 +35,7 @@ void RegisterDummyTemplate(Scene& scene) {
       if (ClipRef burn = bank->Get("voice_burn")) sm->flameAudio.push_back(burn);
     }
     VisibleHumanoid body = AddVisibleHumanoid(s, root, CharacterKind::Pedestrian, HumanoidLook::For(CharacterKind::Pedestrian));
+    MeleeFight::Equip(*body.animator, HumanoidProportions::For(CharacterKind::Pedestrian));
     root.SetLayerRecursive(kNpcLayer);
     body.model->AddComponent<RagdollRig>()->Build(HumanoidProportions::For(CharacterKind::Pedestrian), kNpcRagdollLayer);
     root.AddComponent<TrainingDummy>()->states = sm;

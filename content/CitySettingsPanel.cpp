@@ -1,5 +1,6 @@
 #include "content/CitySettingsPanel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/BindingList.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
@@ -30,7 +32,7 @@ using ui::ImageOn;
 using ui::Rect;
 using ui::Text;
 
-const Vec4 kPanel{0.08f, 0.09f, 0.11f, 0.92f};
+const Vec4 kPanel{0.08f, 0.09f, 0.11f, 1.0f};  // opaque: the pause menu under it must not read through
 const Vec4 kTrack{1, 1, 1, 0.18f};
 const Vec4 kFill{0.95f, 0.75f, 0.25f, 1.0f};
 const Vec4 kButton{0.22f, 0.24f, 0.3f, 1.0f};
@@ -82,7 +84,8 @@ std::string ControlCaption(const std::string& name) {
 class BindingsPage : public Component {
  public:
   Weak<GameObject> rowsRoot;
-  static constexpr float kLine = 29.0f;
+  /// Height the rows share; lines are 29 units tall and get thinner when more would not fit.
+  float rowsHeight = 700.0f;
 
   void OnEnable() override { Refresh(); }
 
@@ -91,10 +94,19 @@ class BindingsPage : public Component {
     InputSystem* in = scene().Service<InputSystem>();
     if (!rootObj) return;
     Transform* root = &rootObj->transform();
-    const std::vector<BindingRow> list = in ? ListBindings(in->bindings()) : std::vector<BindingRow>{};
+    std::vector<BindingRow> list = in ? ListBindings(in->bindings()) : std::vector<BindingRow>{};
+    // The window's own key, which the platform reads before the game does.
+    list.push_back({"Window / fullscreen", KeyName(Platform::kFullscreenKey), ""});
     while (rows_.size() < list.size()) AddRow(*root);
+    const float line = std::min(29.0f, rowsHeight / static_cast<float>(std::max<size_t>(list.size(), 1)));
     for (size_t i = 0; i < rows_.size(); ++i) {
       const bool used = i < list.size();
+      for (Label* l : {rows_[i].control.get(), rows_[i].keyboard.get(), rows_[i].gamepad.get()}) {
+        auto* cell = l->transform().parent()->gameObject().GetComponent<RectTransform>();
+        cell->anchoredPosition.y = line * static_cast<float>(i);
+        cell->sizeDelta.y = line;
+        l->fontSize = line * (24.0f / 29.0f);
+      }
       rows_[i].control->SetText(used ? ControlCaption(list[i].control) : "");
       rows_[i].keyboard->SetText(used ? (list[i].keyboard.empty() ? "-" : list[i].keyboard) : "");
       rows_[i].gamepad->SetText(used ? (list[i].gamepad.empty() ? "-" : list[i].gamepad) : "");
@@ -109,9 +121,8 @@ class BindingsPage : public Component {
 
   void AddRow(Transform& root) {
     Scene& s = scene();
-    const float y = kLine * static_cast<float>(rows_.size());
     auto cell = [&](float x, float w) {
-      RectTransform* rt = Rect(s, "Cell", &root, {0, 0}, {w, kLine}, {x, y});
+      RectTransform* rt = Rect(s, "Cell", &root, {0, 0}, {w, 29.0f}, {x, 0});
       return Text(s, &rt->transform(), "", 24, Label::Align::Left);
     };
     rows_.push_back({cell(0, 330), cell(340, 420), cell(770, 320)});

@@ -37,6 +37,7 @@ struct ZombieKind {
   std::vector<HumanoidLook> looks;
   ControllerStats stats;
   int health;
+  float zomDistance;  ///< reach of its blow, metres
 };
 
 HumanoidLook Look(Vec4 skin, Vec4 shirt, Vec4 trousers, Vec4 hair) {
@@ -58,6 +59,8 @@ std::vector<ZombieKind> Kinds() {
   heavy.shoulderWidth += 0.03f;
   const Vec4 grey(0.45f, 0.55f, 0.38f, 1), pale(0.62f, 0.66f, 0.55f, 1), rot(0.5f, 0.45f, 0.32f, 1);
   const Vec4 hair(0.2f, 0.2f, 0.17f, 1);
+  // Reach: the runners' short jabs fall a little short of the walkers' 2 m, the brutes' long
+  // arms a little beyond.
   // The mind asks for 0.2 of the move speed to walk and 0.6–0.8 to run: walkers shuffle at
   // about 1 m/s and run at 3–4 m/s, runners reach 4–5.6 m/s (the player sprints at 6),
   // brutes never pass 3.2 m/s.
@@ -69,17 +72,17 @@ std::vector<ZombieKind> Kinds() {
       {"Zombie_Walker", base,
        {Look(grey, Vec4(0.35f, 0.3f, 0.25f, 1), Vec4(0.25f, 0.22f, 0.2f, 1), hair),
         Look(pale, Vec4(0.55f, 0.56f, 0.6f, 1), Vec4(0.15f, 0.16f, 0.22f, 1), Vec4(0.3f, 0.22f, 0.12f, 1))},
-       shamble, 100},
+       shamble, 100, 2.0f},
       // Lean runners in sports wear.
       {"Zombie_Runner", lean,
        {Look(pale, Vec4(0.7f, 0.18f, 0.14f, 1), Vec4(0.12f, 0.12f, 0.14f, 1), hair),
         Look(grey, Vec4(0.85f, 0.7f, 0.2f, 1), Vec4(0.2f, 0.25f, 0.45f, 1), Vec4(0.1f, 0.08f, 0.06f, 1))},
-       sprint, 80},
+       sprint, 80, 1.8f},
       // Heavy workers in overalls: slow and hard to put down.
       {"Zombie_Brute", heavy,
        {Look(rot, Vec4(0.85f, 0.45f, 0.1f, 1), Vec4(0.2f, 0.3f, 0.5f, 1), hair),
         Look(grey, Vec4(0.25f, 0.4f, 0.25f, 1), Vec4(0.3f, 0.26f, 0.18f, 1), Vec4(0.15f, 0.15f, 0.15f, 1))},
-       lumber, 160},
+       lumber, 160, 2.3f},
   };
 }
 
@@ -135,7 +138,7 @@ void RegisterZombie(Scene& scene, const ZombieKind& kind, const std::shared_ptr<
     for (size_t i = 0; i < kind.looks.size(); ++i) {
       VisibleHumanoid body = AddVisibleHumanoid(s, root, kind.body, kind.looks[i], ZombieController());
       body.model->SetName("Body" + std::to_string(i));
-      body.model->AddComponent<MeleeFight>();
+      MeleeFight::Equip(*body.animator, kind.body, kind.zomDistance);
       models.push_back(body.model);
       dgo->bodies.emplace_back(body.model);
     }

@@ -144,17 +144,36 @@ void Bot::Publish() {
   if (turning) move = zn::Vec2(0.0f);
 
   // A fight: a character in sight, or a zombie coming for the player. Stand (or step back from
-  // a zombie within reach), turn the view on the target, aim, and fire once on it.
-  const BotGunner::Controls gun = p ? gunner_.Update(scene(), *p, camera_.get(), now) : BotGunner::Controls{};
+  // a zombie within reach), turn the view on the target, aim, and fire once on it. Out of
+  // ammunition with a zombie at hand: fists; a group of zombies further off: a grenade.
+  // Degrees the view is off the way to `o`.
+  auto offView = [&](const zn::GameObject& o) {
+    const zn::Vec3 to = o.transform().position() - p->transform().position();
+    const zn::Vec3 fwd = camera_ ? camera_->transform().forward() : p->transform().forward();
+    return zn::DeltaAngle(std::atan2(fwd.x, fwd.z) * zn::kRad2Deg, std::atan2(to.x, to.z) * zn::kRad2Deg);
+  };
   zn::GameObject* threat = p ? Threat(p->transform().position()) : nullptr;
-  if (!threat && p && p->curState == CharState::normal) threat = TrafficTarget(p->transform().position());
+  const BotBrawler::Controls fists =
+      p ? brawler_.Update(scene(), *p, threat, threat ? offView(*threat) : 180.0f, now) : BotBrawler::Controls{};
+  const BotGrenadier::Controls nade =
+      p && !fists.engaged ? grenadier_.Update(scene(), *p, camera_.get(), now) : BotGrenadier::Controls{};
+  const bool armsBusy = fists.engaged || nade.engaged;
+  const BotGunner::Controls gun = p && !armsBusy ? gunner_.Update(scene(), *p, camera_.get(), now) : BotGunner::Controls{};
+  if (!threat && !armsBusy && p && p->curState == CharState::normal) threat = TrafficTarget(p->transform().position());
   float fightLook = 0.0f, fightLookY = 0.0f;
+  zn::Vec3 toThreat(0.0f);
   if (threat) {
-    zn::Vec3 to = threat->transform().position() - p->transform().position();
-    zn::Vec3 fwd = camera_ ? camera_->transform().forward() : p->transform().forward();
-    float err = zn::DeltaAngle(std::atan2(fwd.x, fwd.z) * zn::kRad2Deg, std::atan2(to.x, to.z) * zn::kRad2Deg);
-    fightLook = zn::Clamp(err / 10.0f, -1.0f, 1.0f);
-    move = zn::SqrMagnitude(zn::Vec3(to.x, 0, to.z)) < kTooCloseSqr ? zn::Vec2(0.0f, -1.0f) : zn::Vec2(0.0f);
+    toThreat = threat->transform().position() - p->transform().position();
+    fightLook = zn::Clamp(offView(*threat) / 10.0f, -1.0f, 1.0f);
+  }
+  if (fists.engaged) {
+    move = zn::Vec2(0.0f, fists.forward);
+  } else if (nade.engaged) {
+    move = zn::Vec2(0.0f);
+    fightLook = nade.lookX;
+    fightLookY = nade.lookY;
+  } else if (threat) {
+    move = zn::SqrMagnitude(zn::Vec3(toThreat.x, 0, toThreat.z)) < kTooCloseSqr ? zn::Vec2(0.0f, -1.0f) : zn::Vec2(0.0f);
   } else if (gun.engaged) {
     move = zn::Vec2(0.0f);
   }
@@ -162,7 +181,8 @@ void Bot::Publish() {
     fightLook = gun.lookX;
     fightLookY = gun.lookY;
   }
-  const bool fighting = threat || gun.engaged;
+  const bool fighting = threat || gun.engaged || armsBusy;
+  fighting_ = fighting;
   if (fighting) {
     sprint_ = false;
     hasPath_ = false;
@@ -171,8 +191,18 @@ void Bot::Publish() {
 
   auto& c = in->controls();
   using S = zn::VirtualInput;
-  c.SetHeld(ids_[kFire], S::kScript, gun.engaged ? gun.fire : threat != nullptr);
-  c.SetHeld(ids_[kAim], S::kScript, gun.aim || threat != nullptr);
+  // A zombie on the way is met with the gun in hand only: not thrown a stray grenade at, nor
+  // punched at from afar.
+  const Weapon* inHand = p ? p->curWeapon.w_actual : nullptr;
+  const bool firearm = !inHand || (inHand->weaponType != WeaponType::melee && !inHand->useGren &&
+                                   p->curWeapon.curAmmo + p->curWeapon.curCarrying > 0);
+  bool fire = threat != nullptr && firearm, aim = threat != nullptr;
+  if (fists.engaged) fire = fists.fire, aim = fists.aim;
+  else if (nade.engaged) fire = nade.fire, aim = nade.aim;
+  else if (gun.engaged) fire = gun.fire, aim = gun.aim;
+  else aim = aim || gun.aim;
+  c.SetHeld(ids_[kFire], S::kScript, fire);
+  c.SetHeld(ids_[kAim], S::kScript, aim);
   c.SetHeld(ids_[kReload], S::kScript, gun.reload);
   c.SetAxis(ids_[kVertical], S::kScript, move.y);
   c.SetAxis(ids_[kHorizontal], S::kScript, move.x);

@@ -1,5 +1,7 @@
 #pragma once
 #include "engine/core/Scene.h"
+#include "core/BotBrawler.h"
+#include "core/BotGrenadier.h"
 #include "core/BotGunner.h"
 #include "engine/nav/NavQueryTypes.h"
 
@@ -11,7 +13,9 @@ class StatesManager;
 /// Plays by itself (--bot): walks and sprints along the streets, crouches now and then, looks
 /// around; it stops to aim and shoot at the characters it sees (reloading and changing weapons
 /// between fights), and a zombie that comes for it within `fightRange` makes it stand and turn
-/// the view on the zombie (stepping back from one within reach). Everything goes through the same named controls a player's sticks and buttons
+/// the view on the zombie (stepping back from one within reach). With grenades it throws one at
+/// a group of zombies; out of ammunition with a zombie at hand it fights with its fists.
+/// Everything goes through the same named controls a player's sticks and buttons
 /// publish: the movement stick is pushed toward the next corner of a path on the scene's
 /// navigation mesh (without one, straight ahead, turning away from walls).
 class Bot : public zn::Component {
@@ -27,6 +31,8 @@ class Bot : public zn::Component {
   void OnCreate() override;
   void OnStart() override;
   void OnRemove() override;
+  /// True while it fought on foot in its last frame (a target, a zombie, fists or a throw).
+  bool fighting() const { return fighting_; }
 
  private:
   /// Publishes the bot's controls in the input phase, like a real input source.
@@ -56,6 +62,9 @@ class Bot : public zn::Component {
   bool hasPath_ = false;
   zn::Weak<CameraHandler> camera_;
   BotGunner gunner_;
+  BotGrenadier grenadier_;
+  BotBrawler brawler_;
+  bool fighting_ = false;
   int ids_[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "character/CameraHandler.h"
+#include "core/Bot.h"
 #include "core/GameManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/InputSystem.h"
@@ -17,7 +18,7 @@ namespace Zarnet {
 namespace {
 const char* const kNames[] = {"Horizontal", "Vertical", "GetInOut", "Gas",   "Brake",
                               "SteerLeft",  "SteerRight", "Boost",  "HandBrake", "Lights"};
-constexpr zn::LayerMask kWorldMask = 1u << 0;
+constexpr zn::LayerMask kWorldMask = (1u << 0) | (1u << 14);  // the world, street furniture and cars
 using S = zn::VirtualInput;
 }  // namespace
 
@@ -105,9 +106,19 @@ void BotDriver::Publish() {
   }
   switch (phase_) {
     case Phase::Walk:
-      if (inPhase > walkSeconds) go(Phase::Approach);
+      // A fight on foot is seen through before setting off for a car.
+      if (const Bot* bot = gameObject().GetComponent<Bot>(); bot && bot->fighting()) phaseStart_ += time().deltaTime;
+      if (now - phaseStart_ > (firstWalk_ ? firstWalkSeconds : walkSeconds)) {
+        firstWalk_ = false;
+        go(Phase::Approach);
+      }
       return;  // the Bot walks
     case Phase::Approach: {
+      // A fight that comes up on the way to the car is fought first: the Bot has the stick.
+      if (const Bot* bot = gameObject().GetComponent<Bot>(); bot && bot->fighting()) {
+        phaseStart_ += time().deltaTime;
+        return;
+      }
       if (!door_) door_ = NearestDoor();
       zn::GameObject* door = door_.get();
       if (!door || inPhase > approachSeconds) {

@@ -6,7 +6,7 @@ namespace Zarnet {
 class CameraHandler;
 class DriveVehicle;
 
-/// The bot's driving (--bot): walks to the nearest car's door, presses get-in, drives the
+/// The bot's driving (--bot): after a first walk, walks to the nearest car's door, presses get-in, drives the
 /// streets with the driving panel's controls (gas, steering, boost, headlights, a hand-brake
 /// turn when boxed in), stops and gets out, then leaves the walking to the Bot for a while.
 /// Publishes through the same named controls as a player; its values win over the Bot's
@@ -18,6 +18,8 @@ class BotDriver : public zn::Component {
   /// Seconds of driving per ride, and of walking between rides. [1, 600]
   float driveSeconds = 40.0f;
   float walkSeconds = 30.0f;
+  /// Seconds on foot before the first ride (a fight on the street first). [0, 600]
+  float firstWalkSeconds = 25.0f;
   /// Give up walking to a car after this many seconds.
   float approachSeconds = 25.0f;
 
@@ -37,7 +39,8 @@ class BotDriver : public zn::Component {
   void SteerFromRays(float& steer, bool& boost);
   zn::GameObject* NearestDoor() const;
   Pump pump_;
-  Phase phase_ = Phase::Approach;
+  Phase phase_ = Phase::Walk;
+  bool firstWalk_ = true;
   float phaseStart_ = 0.0f;
   float reverseUntil_ = -1.0f;
   float stuck_ = 0.0f;

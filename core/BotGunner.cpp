@@ -5,11 +5,10 @@
 
 #include "character/CameraHandler.h"
 #include "character/StatesManager.h"
+#include "core/BotWeapons.h"
 #include "core/GameManager.h"
 #include "core/PlayerManager.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "weapons/AnimationWeapon.h"
-#include "weapons/WeaponUIButton.h"
 
 namespace Zarnet {
 namespace {
@@ -20,6 +19,9 @@ constexpr float kOnTarget = 2.5f;    // degrees off the line that still count as
 bool Shoots(const Weapon* w) {
   return w && !w->useGren && w->weaponType != WeaponType::melee && w->weaponType != WeaponType::flame;
 }
+// A gun with bullets left by the inventory's count (magazine or carried). The bot keeps to that
+// count: it neither fires nor reloads a gun that has none (then it takes its fists).
+bool Loaded(const RuntimeWeapon& r) { return Shoots(r.w_actual) && r.curAmmo + r.curCarrying > 0; }
 }  // namespace
 
 StatesManager* BotGunner::FindTarget(zn::Scene& scene, StatesManager& player, zn::Vec3 eye, zn::Vec3 view) {
@@ -49,7 +51,7 @@ StatesManager* BotGunner::FindTarget(zn::Scene& scene, StatesManager& player, zn
 }
 
 void BotGunner::MaybeSwitch(zn::Scene& scene, StatesManager& player, float now) {
-  const bool unarmed = !Shoots(player.curWeapon.w_actual);
+  const bool unarmed = !Loaded(player.curWeapon);
   if ((now < nextSwitch_ && !unarmed) || player.states.isInteracting) return;
   nextSwitch_ = now + switchSeconds;
   PlayerManager* pm = scene.Service<PlayerManager>();
@@ -57,7 +59,7 @@ void BotGunner::MaybeSwitch(zn::Scene& scene, StatesManager& player, float now) 
   // Another owned gun, picked through its selector button.
   auto usable = [&player](const UIWeapon& w) {
     const RuntimeWeapon* rw = w.have && w.weapUI ? player.RuntimeWeaponById(w.ID) : nullptr;
-    return rw && Shoots(rw->w_actual);
+    return rw && Loaded(*rw);
   };
   int owned = 0;
   for (const UIWeapon& w : pm->weapons)
@@ -66,23 +68,7 @@ void BotGunner::MaybeSwitch(zn::Scene& scene, StatesManager& player, float now) 
   int pick = scene.random().Range(0, owned);
   for (const UIWeapon& w : pm->weapons) {
     if (!usable(w) || pick-- != 0) continue;
-    if (w.ID == player.curWeapon.id) return;
-    auto* b = w.weapUI->GetComponent<WeaponUIButton>();
-    if (!b) return;
-    // As a player would: open the selector, then the button's page, then the button.
-    if (AnimationWeapon* aw = b->animWeapon.get()) {
-      if (!aw->animator.GetBool("WT")) aw->WeaponType(true);
-      const char* page[] = {"MP", "PP", "LWP", "HWP"};
-      for (int i = 0; i < 4; ++i)
-        if (aw->pages[static_cast<size_t>(i)] && w.weapUI->transform().parent() == &aw->pages[static_cast<size_t>(i)]->transform() &&
-            !aw->animator.GetBool(page[i])) {
-          if (i == 0) aw->Melee();
-          if (i == 1) aw->Pistols();
-          if (i == 2) aw->Light();
-          if (i == 3) aw->Heavy();
-        }
-    }
-    b->Click();
+    if (w.ID != player.curWeapon.id) BotTakeWeapon(scene, player, w.ID);
     return;
   }
 }
@@ -100,8 +86,8 @@ BotGunner::Controls BotGunner::Update(zn::Scene& scene, StatesManager& player, C
     nextScan_ = now + 0.4f;
     t = FindTarget(scene, player, eye, fwd);
   }
-  // Bare hands or a launcher: take a gun first (fists do nothing at range).
-  if (t && !Shoots(player.curWeapon.w_actual)) {
+  // Bare hands, a launcher or a spent gun: take a loaded gun first (fists do nothing at range).
+  if (t && !Loaded(player.curWeapon)) {
     MaybeSwitch(scene, player, now);
     t = nullptr;
   }
@@ -109,7 +95,7 @@ BotGunner::Controls BotGunner::Update(zn::Scene& scene, StatesManager& player, C
   if (!t) {
     // Between fights: top the magazine up, maybe change weapons.
     const RuntimeWeapon& w = player.curWeapon;
-    out.reload = w.w_actual && w.weaponType != WeaponType::melee && w.curAmmo * 2 < w.magazineAmmo;
+    out.reload = Loaded(w) && w.curCarrying > 0 && w.curAmmo * 2 < w.magazineAmmo;
     MaybeSwitch(scene, player, now);
     return out;
   }

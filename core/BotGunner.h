@@ -12,7 +12,8 @@ class StatesManager;
 
 /// The bot's trigger finger: picks the nearest living character it can see ahead, turns the
 /// view onto it, aims and fires once the crosshair is on it, reloads a low magazine between
-/// fights and now and then takes another owned weapon from the selector.
+/// fights (while bullets are carried) and now and then takes another owned gun with bullets
+/// left from the selector.
 class BotGunner {
  public:
   /// What the gunner wants on the controls this frame.

@@ -11,7 +11,9 @@ constexpr int kNpcLayer = 9;            // pedestrians, police, zombies, mission
 constexpr int kPlayerLayer = 10;        // the player's body; tank rockets push its loose bodies
 constexpr int kScopeLayer = 11;         // scope parts of weapon models (hidden from the normal view)
 constexpr int kNpcRagdollLayer = 12;    // rag-doll parts of non-player characters (explosions push them)
-constexpr int kVehicleLayer = 14;       // vehicle hulls: explosions reach their hit door once per collider
+constexpr int kVehicleLayer = 14;       // vehicle hulls (every car's root body) and the street furniture
+                                        // the camera also stops at; explosions and blows reach a hull's hit
+                                        // door once per collider, sight and sensors count only bodies
 constexpr int kPickupLayer = 15;        // pick-ups and mission triggers
 constexpr int kVehicleEntryLayer = 17;  // get-in zones around vehicles
 constexpr int kEffectLayer = 19;        // effects with colliders (fire, debris)

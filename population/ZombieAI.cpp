@@ -16,6 +16,7 @@
 #include "hud/Minimap.h"
 #include "population/DestroyGameObject.h"
 #include "population/PoolerForAI.h"
+#include "vehicles/AIVehicle.h"
 #include "population/Sector.h"
 #include "world/MeatPosition.h"
 
@@ -305,8 +306,14 @@ void ZombieAI::Look() {
   zn::Vec3 fwd = transform().forward();
   for (int i = 0; i < n; ++i) {
     zn::Collider* c = seen[i];
-    // Street furniture shares layer 14 with the player's car: only moving bodies count.
-    if (!c->attachedRigidbody()) continue;
+    // Layer 14 also holds street furniture and every other car: only the player's own body
+    // or the car the player drives count.
+    zn::Rigidbody* body = c->attachedRigidbody();
+    if (!body) continue;
+    if (&body->gameObject() != &p->gameObject()) {
+      const AIVehicle* v = body->gameObject().GetComponent<AIVehicle>();
+      if (!v || v->vehicleStatus != VehicleStatus::Player) continue;
+    }
     zn::Vec3 to = c->bounds().center - tr;
     if (zn::Angle(fwd, to) >= viewAngle * 0.5f) continue;
     zn::Vec3 ray = c->bounds().center - eye;

@@ -31,7 +31,8 @@ class ZombieAI : public CombatBrain {
   static constexpr uint32_t kSightMask = 0x4400;
   /// Sight rays are blocked by the world (layer 0).
   static constexpr uint32_t kSightRayMask = 1u << 0;
-  static constexpr int kMaxSeen = 16;
+  /// Colliders looked at per glance: street furniture and parked cars share layer 14.
+  static constexpr int kMaxSeen = 64;
 
   float reactionDistance = 26.5f;  ///< metres; shots or deaths farther away are not heard
   zn::Weak<zn::GameObject> head;   ///< shrunk on a head shot, restored at Init

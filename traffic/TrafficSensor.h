@@ -31,8 +31,9 @@ class TrafficSensor : public zn::Component {
   float backUpTime = 1.8f;
   /// Fastest reverse while backing up (m/s).
   float maxReverseSpeed = 2.0f;
-  /// What the forward sweep sees: vehicles and world (0), characters (9) and the player (10).
-  zn::LayerMask sweepMask = zn::LayerBit(0) | zn::LayerBit(9) | zn::LayerBit(10);
+  /// What the forward sweep sees: the world (0), characters (9), the player (10) and vehicle
+  /// hulls (14; only hits with a body count, so the street furniture there is passed by).
+  zn::LayerMask sweepMask = zn::LayerBit(0) | zn::LayerBit(9) | zn::LayerBit(10) | zn::LayerBit(14);
 
   /// Gap to the nearest obstacle ahead last step (m; lookAhead when clear).
   float gap() const { return gap_; }

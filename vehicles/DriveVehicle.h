@@ -62,8 +62,9 @@ class DriveVehicle : public zn::Component {
   zn::Weak<GameUI> dashboard;
   float distanceTravelled = 0.0f, lastSaveDist = 0.0f;
   zn::Vec3 lastPosition{0.0f};
-  /// Layers that block an exit point (sphere of radius 1, 1 m above it; triggers ignored).
-  zn::LayerMask exitBlockMask = zn::LayerBit(0) | zn::LayerBit(9);
+  /// Layers that block an exit point (sphere of radius 1, 1 m above it; triggers ignored): the
+  /// world, characters, other vehicles and street furniture (14).
+  zn::LayerMask exitBlockMask = zn::LayerBit(0) | zn::LayerBit(9) | zn::LayerBit(14);
   /// Called with kilometres when a save step is reached (the distance leaderboard); may be empty.
   std::function<void(float km)> reportDistance;
 

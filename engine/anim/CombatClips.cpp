@@ -8,10 +8,9 @@ namespace {
 
 using B = HumanBone;
 
-// Limb numbers the punch events name (the striking limbs of the fighting component).
-constexpr int kLimbRightHand = 0;
-constexpr int kLimbLeftHand = 1;
-constexpr int kLimbRightFoot = 2;
+constexpr int kLimbRightHand = kPunchRightHand;
+constexpr int kLimbLeftHand = kPunchLeftHand;
+constexpr int kLimbRightFoot = kPunchRightFoot;
 
 KeyPose Guard() {
   KeyPose p = StandPose();

@@ -6,6 +6,11 @@
 
 namespace zn {
 
+/// Limb numbers the hit events of the punch clips name (`CheckForHit`, `HitDis`): the striking
+/// limbs of a fighter, in the order its fighting component keeps them.
+constexpr int kPunchRightHand = 0, kPunchLeftHand = 1, kPunchRightFoot = 2, kPunchLeftFoot = 3;
+constexpr int kPunchLimbCount = 4;
+
 /// The procedural clips of the humanoid rig (locomotion, aiming, fighting, reactions,
 /// reloads, vehicles, zombies), built once and shared read-only by every character.
 class HumanoidClips {

@@ -40,6 +40,7 @@ struct Platform::Impl {
   EGLContext eglContext = EGL_NO_CONTEXT;
   int width = 1280, height = 720;
   std::vector<SDL_GameController*> pads;
+  bool shown = false;
 
   // Returns an empty string on success, else what is missing.
   std::string OpenWindow(const PlatformOptions& o, bool& gles) {
@@ -50,7 +51,8 @@ struct Platform::Impl {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
       return std::string("a real video driver (SDL chose '") + driver + "')";
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Hidden until the first picture, so the stored mode and size are taken unseen.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     for (int attempt = FirstAttempt(o.gl); attempt <= LastAttempt(o.gl) && !context; ++attempt) {
       gles = attempt == 1;
@@ -78,6 +80,7 @@ struct Platform::Impl {
     pads.clear();
     context = nullptr;
     window = nullptr;
+    shown = false;
     if (sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
     sdlVideo = false;
   }
@@ -242,7 +245,12 @@ void Platform::SetVsync(bool on) {
 }
 
 void Platform::Present() {
-  if (impl_->window) SDL_GL_SwapWindow(impl_->window);
+  if (!impl_->window) return;
+  SDL_GL_SwapWindow(impl_->window);
+  if (!impl_->shown) {
+    SDL_ShowWindow(impl_->window);
+    impl_->shown = true;
+  }
 }
 
 void Platform::PumpEvents() {
@@ -261,7 +269,7 @@ void Platform::PumpEvents() {
         out.type = e.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
         out.key = e.key.keysym.sym;
         out.repeat = e.key.repeat != 0;
-        if (e.type == SDL_KEYDOWN && !out.repeat && out.key == Key::F11) SetFullscreen(!fullscreen_);
+        if (e.type == SDL_KEYDOWN && !out.repeat && out.key == kFullscreenKey) SetFullscreen(!fullscreen_);
         if (e.type == SDL_KEYDOWN && !out.repeat && out.key == Key::Escape && mouseLook_) {
           mouseLookFreed_ = true;
           ApplyMouseLook();

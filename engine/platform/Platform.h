@@ -33,6 +33,8 @@ struct PlatformOptions {
 class Platform : public SceneSystem, public Display {
  public:
   enum class Mode { Headless, Offscreen, Window };
+  /// The key that switches between window and desktop fullscreen.
+  static constexpr int32_t kFullscreenKey = Key::F11;
 
   Platform();
   ~Platform() override;

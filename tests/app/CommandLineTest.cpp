@@ -33,12 +33,14 @@ TEST(CommandLine, EveryFlagOfTheProgram) {
   EXPECT_EQ(o->tracePath, "motion.csv");
   EXPECT_EQ(o->width, 2400);
   EXPECT_EQ(o->height, 1080);
+  EXPECT_TRUE(o->sizeGiven) << "the stored window size gives way to --size";
 
   auto d = Parse({});
   ASSERT_TRUE(d);
   EXPECT_FALSE(d->headless);
   EXPECT_EQ(d->frames, -1);
   EXPECT_EQ(d->screenshotFrame, -1);
+  EXPECT_FALSE(d->sizeGiven);
   auto atExit = Parse({"--screenshot", "end.png"});
   ASSERT_TRUE(atExit);
   EXPECT_EQ(atExit->screenshotPath, "end.png");

@@ -10,7 +10,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/Light.h"
+#include "core/ObjectPooler.h"
 #include "menu/CarLocked.h"
+#include "projectiles/Bullet.h"
 #include "tests/content/CityRun.h"
 #include "vehicles/AIVehicle.h"
 #include "vehicles/CarComponents.h"
@@ -131,6 +133,63 @@ TEST(CityCars, WalkUpGetInDriveAndGetOut) {
   EXPECT_LT(Distance(run.player->transform().position(), car->transform().position()), 5.0f) << "beside the car";
   EXPECT_TRUE(gm->TPS_UI->activeSelf());
   EXPECT_TRUE(ammo->activeInHierarchy()) << "the ammunition counter is back on leaving";
+}
+
+// A grenade dropped beside a city car (a parked one, a hidden one, one in traffic) blows up on
+// the street and takes health off that car through the vehicle layer; one dropped beyond its
+// blast radius leaves the car whole.
+TEST(CityCars, AGrenadeBesideACityCarDamagesIt) {
+  CityRun run("");
+  run.Frames(240);  // traffic on the streets
+  const BulletObject* grenade = Bullets().ForWeapon(17);
+  ASSERT_NE(grenade, nullptr);
+  std::vector<GameObject*> all;
+  run.scene().FindAllWithTag("Vehicle", all);
+  GameObject *parked = nullptr, *hidden = nullptr, *traffic = nullptr;
+  for (GameObject* c : all) {
+    auto* ai = c->GetComponent<AIVehicle>();
+    if (!ai || ai->dead || !c->activeInHierarchy()) continue;
+    if (c->GetComponent<HideVehicle>()) hidden = hidden ? hidden : c;
+    else if (ai->vehicleStatus == VehicleStatus::AI) traffic = traffic ? traffic : c;
+    else parked = parked ? parked : c;
+  }
+  ASSERT_NE(parked, nullptr);
+  ASSERT_NE(hidden, nullptr);
+  ASSERT_NE(traffic, nullptr);
+  // Drops a grenade from half a metre at `side` metres to the right of the car and waits for it.
+  auto drop = [&](GameObject* car, float side) {
+    const Transform& t = car->transform();
+    const Vec3 at = t.position() + SafeNormalize(Vec3(t.right().x, 0, t.right().z)) * side + Vec3(0, 0.5f, 0);
+    auto* pool = run.scene().Service<ObjectPooler>();
+    GameObject* o = pool ? pool->SpawnFromPool(grenade->name, at, kIdentity) : nullptr;
+    Bullet* b = o ? o->GetComponent<Bullet>() : nullptr;
+    if (!b) return false;
+    b->bullet = grenade;
+    b->Fly(at, Vec3(0, -1, 0));
+    for (int i = 0; i < 120 && b->_isFlying; ++i) run.Frames(1);
+    return !b->_isFlying;
+  };
+  struct Case {
+    const char* name;
+    GameObject* car;
+    float side;  // metres right of the car's centre
+    bool damaged;
+  };
+  const float beyond = grenade->explosionRadius + 4.0f;
+  const Case cases[] = {{"parked, beyond the blast", parked, beyond, false},
+                        {"parked", parked, 2.5f, true},
+                        {"hidden", hidden, 2.5f, true},
+                        {"traffic", traffic, 2.5f, true}};
+  auto* stats = run.scene().Service<GameStats>();
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.car->layer(), kVehicleLayer) << c.name;
+    auto* ai = c.car->GetComponent<AIVehicle>();
+    const float before = ai->mHealth;
+    const double explosions = stats->Get("explosions");
+    ASSERT_TRUE(drop(c.car, c.side)) << c.name << ": the grenade went off";
+    EXPECT_EQ(stats->Get("explosions"), explosions + 1) << c.name;
+    EXPECT_EQ(ai->mHealth < before || ai->dead, c.damaged) << c.name;
+  }
 }
 
 }  // namespace

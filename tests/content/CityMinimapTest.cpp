@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
+#include "character/CameraHandler.h"
 #include "content/CityMinimap.h"
+#include "core/Layers.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "hud/Minimap.h"
+#include "tests/content/CityRun.h"
 #include "tests/render/RenderFixture.h"
 
 namespace zn::test {
@@ -55,6 +59,45 @@ TEST_F(CityMinimapTest, FortyIconsOfEveryKindCostAtMostTwoDrawCalls) {
   const int full = mapPass();
   EXPECT_LE(full - bare, 2) << "40 icons in " << full - bare << " draw calls";
   EXPECT_GE(full - bare, 1) << "the icons are drawn";
+}
+
+// The picture is there from the first frame (it holds nothing before), then renewed once every
+// renderEvery frames.
+TEST_F(CityMinimapTest, ThePictureIsDrawnOnTheFirstFrameThenEveryFewFrames) {
+  GameObject* canvas = scene->CreateObject("Canvas");
+  canvas->AddComponent<RectTransform>();
+  canvas->AddComponent<Canvas>();
+  GameObject* player = scene->CreateObject("Player");
+  GameObject* rig = scene->CreateObject("CameraRig");
+  content::BuildCityMinimap(*scene, canvas->transform(), *player, *rig);
+  auto* map = scene->Service<Zarnet::Minimap>();
+  ASSERT_NE(map, nullptr);
+  const RenderTexture& tex = *map->mapCam.get()->GetComponent<Camera>()->targetTexture;
+  ASSERT_EQ(map->renderEvery, 3);
+  const uint32_t expected[] = {1, 1, 1, 2, 2, 2, 3};  // after frames 1 … 7
+  for (uint32_t want : expected) {
+    Frames(1);
+    EXPECT_EQ(tex.renderCount, want) << "frame " << scene->time().frameCount;
+  }
+}
+
+// The map lies under the streets on layers of its own: the street view, which the view handler
+// switches between its normal and scope masks every frame, leaves both layers out either way.
+TEST(CityMinimap, TheStreetViewNeverDrawsTheMapLayers) {
+  CityRun run("");
+  ASSERT_NE(run.player, nullptr);
+  GameObject* main = run.scene().Find("Main Camera");
+  ASSERT_NE(main, nullptr);
+  Camera* view = main->GetComponent<Camera>();
+  const uint32_t mapLayers = (1u << Zarnet::kMapLayer) | (1u << Zarnet::kMapIconLayer);
+  run.Frames(5);
+  EXPECT_EQ(view->cullingMask & mapLayers, 0u) << "normal view";
+  std::vector<Zarnet::CameraHandler*> handlers;
+  run.scene().FindObjectsOfType(handlers);
+  ASSERT_EQ(handlers.size(), 1u);
+  Zarnet::CameraHandler* handler = handlers[0];
+  EXPECT_EQ(handler->scopeMask & mapLayers, 0u) << "scope view";
+  EXPECT_EQ(handler->normalMask & mapLayers, 0u) << "normal view";
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST(CitySettingsPanel, TheControlsPageListsTheBindingsInUseAndFollowsAChange) {
 
   const std::vector<BindingRow> used = ListBindings(rt.input().bindings());
   std::vector<ShownRow> shown = Shown(s);
-  ASSERT_EQ(shown.size(), used.size());
+  ASSERT_EQ(shown.size(), used.size() + 1);  // and the platform's fullscreen key
   for (size_t i = 0; i < used.size(); ++i) {
     EXPECT_EQ(shown[i].keyboard, used[i].keyboard.empty() ? "-" : used[i].keyboard) << used[i].control;
     EXPECT_EQ(shown[i].gamepad, used[i].gamepad.empty() ? "-" : used[i].gamepad) << used[i].control;
@@ -76,6 +76,7 @@ TEST(CitySettingsPanel, TheControlsPageListsTheBindingsInUseAndFollowsAChange) {
   };
   EXPECT_EQ(row("Lights").keyboard, "L");
   EXPECT_EQ(row("Get in / out").gamepad, "Left shoulder");
+  EXPECT_EQ(row("Window / fullscreen").keyboard, "F11");
 
   // Rebind in the input layer's table: the page says so the next time it opens.
   for (InputBindings::Button& b : rt.input().bindings().buttons)
@@ -87,9 +88,24 @@ TEST(CitySettingsPanel, TheControlsPageListsTheBindingsInUseAndFollowsAChange) {
   Click(s, "Controls");
   rt.RunFrame();
   shown = Shown(s);
-  EXPECT_EQ(shown.size(), used.size() + 1);
+  EXPECT_EQ(shown.size(), used.size() + 2);
   EXPECT_EQ(row("Lights").keyboard, "K");
   EXPECT_EQ(row("Jump").gamepad, "A");
+
+  // A longer table still fits above the Back button: the lines get thinner.
+  for (int i = 0; i < 20; ++i) rt.input().bindings().padControls.push_back({"Extra", -1, 0.0f, kPadX, -1});
+  Click(s, "Back");
+  Click(s, "Controls");
+  rt.RunFrame();
+  const auto& cells = Named(s, "Rows")->transform().children();
+  size_t filled = 0;
+  for (Transform* c : cells) {
+    auto* rect = c->gameObject().GetComponent<RectTransform>();
+    if (c->GetChild(0)->gameObject().GetComponent<Label>()->text().empty()) continue;
+    ++filled;
+    EXPECT_LE(rect->anchoredPosition.y + rect->sizeDelta.y, 700.0f + 1e-3f);
+  }
+  EXPECT_EQ(filled, 3 * (used.size() + 2 + 1));  // "Extra" is one control however often listed
 
   // Closing the settings window closes the page with it.
   Named(s, "SettingsWindow")->SetActive(false);

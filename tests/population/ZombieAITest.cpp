@@ -4,6 +4,7 @@
 #include "engine/anim/RagdollRig.h"
 #include "engine/physics/BoxCollider.h"
 #include "hud/Minimap.h"
+#include "vehicles/AIVehicle.h"
 #include "weapons/Weapon.h"
 #include "tests/population/PopulationStage.h"
 #include "world/MeatPosition.h"
@@ -82,6 +83,27 @@ TEST(ZombieAI, AWallBlocksSight) {
     z->ts = 5.0f;
     st.Seconds(1.3f);  // one look after delayFOV
     EXPECT_EQ(z->already, !wall) << (wall ? "behind a wall" : "in the open");
+  }
+}
+
+// Layer 14 holds every car: only the one the player drives gives the player away. The player
+// stands behind the zombie, out of its sight; a car waits in front of it.
+TEST(ZombieAI, OnlyThePlayersCarIsSeenAmongTheCars) {
+  struct Row {
+    VehicleStatus status;
+    bool noticed;
+  };
+  for (Row row : {Row{VehicleStatus::AI, false}, Row{VehicleStatus::EmptyOff, false}, Row{VehicleStatus::Player, true}}) {
+    PopulationStage st;
+    st.scene.BeginBatch();
+    zn::Rigidbody* car = Car(st.scene, {0, 0.7f, 18});
+    car->gameObject().AddComponent<AIVehicle>()->vehicleStatus = row.status;
+    st.scene.EndBatch();
+    ZombieAI* z = st.Zombie({0, 0, 10}, 0.0f);  // faces +Z: the car, away from the player
+    z->ChangeAIState(ZombieState::stay);
+    z->ts = 5.0f;
+    st.Seconds(1.3f);
+    EXPECT_EQ(z->already, row.noticed) << static_cast<int>(row.status);
   }
 }
 

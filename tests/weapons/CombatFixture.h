@@ -70,9 +70,10 @@ struct CombatStage : GameStage {
   /// `weapons`: the player's armoury (null = the shipped table).
   /// `weapons`: the player's armoury (null = the shipped table); `body`: the player gets the
   /// humanoid rig (animator, hands, aim pivot).
+  /// `framesPerSecond`: the virtual clock's frame rate.
   explicit CombatStage(std::shared_ptr<ResourcesManager> weapons = nullptr, bool body = false,
-                       const std::function<void(zn::PrefsStore&)>& beforeStart = {})
-      : GameStage(beforeStart) {
+                       const std::function<void(zn::PrefsStore&)>& beforeStart = {}, int framesPerSecond = 50)
+      : GameStage(beforeStart, {}, framesPerSecond) {
     player->r_manager = weapons ? weapons : ShippedArmoury();
     if (body) {
       scene.BeginBatch();
