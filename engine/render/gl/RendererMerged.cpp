@@ -75,23 +75,44 @@ void Renderer::Gpu::PlanMerge(const RenderLists& L, bool shadowPass, bool allowe
       const Mesh& mesh = *r->mesh;
       const Mat4& m = L.meshMatrices[items_[i].index];
       const Vec4 tint = shadowPass ? Vec4(1.0f) : r->color();
-      // Normals as the lit shader turns them: M · S⁻² for position·rotation·scale matrices.
-      const glm::mat3 rot(m);
-      const Vec3 invS2 = 1.0f / glm::max(Vec3(glm::dot(rot[0], rot[0]), glm::dot(rot[1], rot[1]), glm::dot(rot[2], rot[2])),
-                                         Vec3(1e-8f));
+      // Plain floats and members only: this loop runs for every merged vertex of every frame,
+      // and must stay cheap in an unoptimised build too.
+      const float* c = &m[0][0];  // column-major
+      const float a0 = c[0], a1 = c[1], a2 = c[2], b0 = c[4], b1 = c[5], b2 = c[6];
+      const float d0 = c[8], d1 = c[9], d2 = c[10], t0 = c[12], t1 = c[13], t2 = c[14];
+      // Normals as the lit shader turns them, M · S⁻² for position·rotation·scale matrices; the
+      // shader normalises them.
+      const float sa = 1.0f / std::max(a0 * a0 + a1 * a1 + a2 * a2, 1e-8f);
+      const float sb = 1.0f / std::max(b0 * b0 + b1 * b1 + b2 * b2, 1e-8f);
+      const float sd = 1.0f / std::max(d0 * d0 + d1 * d1 + d2 * d2, 1e-8f);
+      const float tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
       const uint32_t base = k.fillVertex;
-      Mesh::Vertex* out = &mergedVerts_[k.fillVertex];
-      for (const Mesh::Vertex& v : mesh.vertices) {
-        out->position = Vec3(m * Vec4(v.position, 1.0f));
-        const Vec3 n = rot * (v.normal * invS2);
-        const float len = glm::length(n);
-        out->normal = len > 0.0f ? n / len : n;
-        out->uv = v.uv;
-        out->color = v.color * tint;
-        ++out;
+      Mesh::Vertex* out = mergedVerts_.data() + k.fillVertex;
+      const Mesh::Vertex* in = mesh.vertices.data();
+      const size_t n = mesh.vertices.size();
+      for (size_t vi = 0; vi < n; ++vi, ++out, ++in) {
+        const float x = in->position.x, y = in->position.y, z = in->position.z;
+        out->position.x = a0 * x + b0 * y + d0 * z + t0;
+        out->position.y = a1 * x + b1 * y + d1 * z + t1;
+        out->position.z = a2 * x + b2 * y + d2 * z + t2;
+        if (shadowPass) continue;  // depth alone
+        const float nx = in->normal.x * sa, ny = in->normal.y * sb, nz = in->normal.z * sd;
+        out->normal.x = a0 * nx + b0 * ny + d0 * nz;
+        out->normal.y = a1 * nx + b1 * ny + d1 * nz;
+        out->normal.z = a2 * nx + b2 * ny + d2 * nz;
+        out->uv.x = in->uv.x;
+        out->uv.y = in->uv.y;
+        out->color.r = in->color.r * tr;
+        out->color.g = in->color.g * tg;
+        out->color.b = in->color.b * tb;
+        out->color.a = in->color.a * ta;
       }
-      k.fillVertex += static_cast<uint32_t>(mesh.vertices.size());
-      for (uint32_t idx : mesh.indices) mergedIndices_[k.fillIndex++] = base + idx;
+      k.fillVertex += static_cast<uint32_t>(n);
+      const uint32_t* src = mesh.indices.data();
+      uint32_t* dst = mergedIndices_.data() + k.fillIndex;
+      const size_t ni = mesh.indices.size();
+      for (size_t ii = 0; ii < ni; ++ii) dst[ii] = base + src[ii];
+      k.fillIndex += static_cast<uint32_t>(ni);
     }
   }
   BindVertexArray(merged_.vao);
