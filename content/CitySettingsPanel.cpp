@@ -32,7 +32,7 @@ using ui::ImageOn;
 using ui::Rect;
 using ui::Text;
 
-const Vec4 kPanel{0.08f, 0.09f, 0.11f, 0.92f};
+const Vec4 kPanel{0.08f, 0.09f, 0.11f, 1.0f};  // opaque: the pause menu under it must not read through
 const Vec4 kTrack{1, 1, 1, 0.18f};
 const Vec4 kFill{0.95f, 0.75f, 0.25f, 1.0f};
 const Vec4 kButton{0.22f, 0.24f, 0.3f, 1.0f};

@@ -35,10 +35,11 @@ void PassThrough(GameObject& o) {
 void BuildProgressHud(Scene& scene, Transform& canvasT, Zarnet::PlayerManager& pm) {
   Transform* canvas = &canvasT;
 
-  // Ammunition of the weapon in hand, under the money and kill counters. It belongs to the
-  // on-foot panel, so it hides while the player sits in a vehicle and returns on leaving.
+  // Ammunition of the weapon in hand, under the money and kill counters, low enough that the
+  // kill counter's tenth-kill pulse (1.4 times, about its middle) stays clear of it. It belongs
+  // to the on-foot panel, so it hides while the player sits in a vehicle and returns on leaving.
   Transform* onFoot = canvas->Find("TPS_UI");
-  RectTransform* ammoRect = Rect(scene, "Ammo", onFoot ? onFoot : canvas, {1, 0}, {360, 44}, {-30, 140});
+  RectTransform* ammoRect = Rect(scene, "Ammo", onFoot ? onFoot : canvas, {1, 0}, {360, 44}, {-30, 150});
   Label* ammo = Text(scene, &ammoRect->transform(), "", 32, Label::Align::Right);
   ammo->color = Vec4(1.0f, 0.95f, 0.8f, 1);
   pm.ammoText = ammo;

@@ -43,8 +43,7 @@ bool GameMenu::isOpen() const {
 void GameMenu::OnFrame() {
   zn::InputSystem* in = scene().Service<zn::InputSystem>();
   if (!in) return;
-  const zn::InputState& st = in->state();
-  if (!st.GetKeyDown(zn::Key::Escape) && !st.GetKeyDown('p') && !st.GetGamepadButtonDown(zn::kPadStart)) return;
+  if (!in->GetButtonDown("Pause")) return;
   Settings* s = settings.get();
   zn::GameObject* window = s ? s->settings.get() : nullptr;
   if (window && window->activeSelf())

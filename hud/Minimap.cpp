@@ -96,10 +96,11 @@ void Minimap::OnLateFrame() {
       objs.erase(objs.begin() + static_cast<long>(i));
       objsIcons.erase(objsIcons.begin() + static_cast<long>(i));
     }
+  // From the first frame on (the picture holds nothing before), then every renderEvery frames.
   if (zn::GameObject* mc = mapCam.get())
-    if (auto* camera = mc->GetComponent<zn::Camera>(); camera && ++frame_ >= renderEvery) {
-      frame_ = 0;
-      camera->RenderOnce();
+    if (auto* camera = mc->GetComponent<zn::Camera>()) {
+      if (frame_ == 0) camera->RenderOnce();
+      if (++frame_ >= renderEvery) frame_ = 0;
     }
   if (auto* gs = scene().Service<zn::GameStats>()) gs->Sample("minimap_icons", static_cast<double>(objsIcons.size()));
 }

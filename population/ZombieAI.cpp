@@ -27,6 +27,12 @@ constexpr float kAttackSqr = 2.0f;        // squared reach of a hit
 constexpr float kReactDelay = 0.3f;       // seconds from a heard shot to the turn
 constexpr float kGoreSqrSpeed = 225.0f;   // faster than 15 m/s: gore
 constexpr float kKnockSqrSpeed = 25.0f;   // faster than 5 m/s: knocked down
+// Animation economy: every frame within 30 m of the target, every 2nd frame on screen within
+// 80 m, every 4th beyond or off screen (a pose that far away hardly changes between frames).
+constexpr float kAnimNearSqr = 30.0f * 30.0f;
+constexpr float kAnimMidSqr = 80.0f * 80.0f;
+constexpr int kAnimEveryMid = 2;
+constexpr int kAnimEveryFar = 4;
 constexpr float kRetargetSqr = 1.0f;      // chase: a new destination once the target moved 1 m
 constexpr float kCarDamage = 200.0f;
 constexpr int kCarScore = 1000;
@@ -153,6 +159,7 @@ void ZombieAI::OnFrame() {
   tr = transform().position();
   if (zn::GameObject* t = target.get()) mag = zn::SqrMagnitude(t->transform().position() - tr);
   ColliderEconomy();
+  AnimationEconomy();
   delta = time().deltaTime;
   if ((groanTimer_ -= delta) <= 0.0f) {
     zn::Random& r = scene().random();
@@ -199,6 +206,18 @@ void ZombieAI::OnFrame() {
     case ZombieState::onFire:
       break;
   }
+}
+
+void ZombieAI::AnimationEconomy() {
+  StatesManager* sm = states.get();
+  zn::Animator* a = sm ? sm->anim.get() : nullptr;
+  if (!a) return;
+  DestroyGameObject* d = dgo.get();
+  const bool seen = d && d->Visible();
+  int interval = kAnimEveryFar;
+  if (mag < kAnimNearSqr) interval = 1;
+  else if (seen && mag < kAnimMidSqr) interval = kAnimEveryMid;
+  a->SetUpdateInterval(interval);
 }
 
 void ZombieAI::ColliderEconomy() {

@@ -96,6 +96,8 @@ class ZombieAI : public CombatBrain {
   void NewWalkPoint();
   void Look();
   void ColliderEconomy();
+  /// Far or unseen zombies evaluate their animator every few frames.
+  void AnimationEconomy();
   void VehicleContact(const zn::Collision& c, bool enter);
   void Scream();
   /// The minimap of this zombie's own scene, if there is one.

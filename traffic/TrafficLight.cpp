@@ -27,11 +27,14 @@ void TrafficLight::OnFrame() {
   if (!node || !p) return;
   if (zn::SqrMagnitude(p->transform().position() - node->transform().position()) >
       kVisibleDistance * kVisibleDistance) {
+    if (dark_) return;  // most lights of the city: put out once, then left alone
     Show(redLight, false);
     Show(yellowLight, false);
     Show(greenLight, false);
+    dark_ = true;
     return;
   }
+  dark_ = false;
   const Node* n = nodeComponent.get();
   if (!n) return;
   switch (n->trafficMode) {

@@ -22,6 +22,9 @@ class TrafficLight : public zn::Component {
   void OnStart() override;
   /// Lights the lamp of the mode near the player, all lamps dark far away.
   void OnFrame() override;
+
+ private:
+  bool dark_ = false;  // all three lamps were put out on a far frame
 };
 
 }  // namespace Zarnet

@@ -27,10 +27,11 @@ float TrafficSensor::ObstacleGap(AIVehicle& v) {
   blocker_ = nullptr;
   // Other traffic: anything in the lane ahead, in this car's own frame.
   if (TrafficSpawner* spawner = scene().Service<TrafficSpawner>()) {
+    const zn::Mat4 toLocal = t.worldToLocal();
     for (const zn::Weak<AIVehicle>& w : spawner->cars()) {
       AIVehicle* o = w.get();
       if (!o || o == &v || o->dead) continue;
-      const zn::Vec3 rel = t.InverseTransformPoint(o->transform().position());
+      const zn::Vec3 rel = zn::Vec3(toLocal * zn::Vec4(o->transform().position(), 1.0f));
       if (rel.z <= 0.0f || rel.z > lookAhead + 2.0f * halfLength || std::fabs(rel.x) > halfWidth + 1.0f) continue;
       const float g = rel.z - 2.0f * halfLength;
       if (g < best) {
@@ -39,12 +40,13 @@ float TrafficSensor::ObstacleGap(AIVehicle& v) {
       }
     }
   }
-  // Everything else with a body: the player and parked cars, characters, wrecks.
+  // Everything else with a body: the player and parked cars, characters, wrecks (the city's
+  // static colliders are no obstacle here, and would only take the hit slots).
   if (zn::PhysicsWorld* world = scene().Service<zn::PhysicsWorld>()) {
     zn::RaycastHit hits[8];
     const zn::Vec3 origin = pos + t.up() * 0.9f + t.forward() * (halfLength - halfWidth);
     const int n = world->SphereCastAll(origin, halfWidth, t.forward(), lookAhead, hits, 8, sweepMask,
-                                       zn::QueryTriggers::Ignore);
+                                       zn::QueryTriggers::Ignore, zn::QueryStatics::Skip);
     zn::Rigidbody* own = v.rb.get();
     for (int i = 0; i < n; ++i) {
       if (!hits[i].rigidbody || hits[i].rigidbody == own) continue;

@@ -1,7 +1,10 @@
 #include "world/WorldProps.h"
 
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
+#include "core/GameManager.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -19,6 +22,18 @@ void Check::OnFrame() {
   auto* world = scene().Service<zn::PhysicsWorld>();
   if (!world) return;
   zn::Vec3 p = transform().position();
+  if (phase_ < 0) {
+    const auto cell = static_cast<uint32_t>(static_cast<int>(std::floor(p.x))) * 73856093u ^
+                      static_cast<uint32_t>(static_cast<int>(std::floor(p.z))) * 19349663u;
+    phase_ = static_cast<int>(cell % static_cast<uint32_t>(kFarEvery));
+  } else if (time().frameCount % kFarEvery != phase_) {
+    const GameManager* gm = scene().Service<GameManager>();
+    const zn::GameObject* player = gm ? gm->player.get() : nullptr;
+    if (player) {
+      const zn::Vec3 d = player->transform().position() - p;
+      if (d.x * d.x + d.z * d.z > kNearProbe * kNearProbe) return;
+    }
+  }
   zn::RaycastHit hit;
   if (world->Raycast(p, zn::Vec3(0, -1, 0), 1000.0f, hit, zn::kAllLayers, zn::QueryTriggers::Ignore))
     transform().SetPosition(zn::Vec3(p.x, hit.point.y + 0.5f, p.z));

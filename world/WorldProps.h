@@ -15,11 +15,18 @@ class Rotate : public zn::Component {
   void OnFrame() override;
 };
 
-/// Keeps its object standing on what is below it: each frame a ray straight down (all layers)
-/// puts it 0.5 m above the hit, keeping x and z.
+/// Keeps its object standing on what is below it: a ray straight down (all layers) puts it
+/// 0.5 m above the hit, keeping x and z. Within kNearProbe metres of the player it probes every
+/// frame; farther out, where nobody sees it or drives under it, once every kFarEvery frames
+/// (each prop on its own frame of the cycle), so that a city of props costs a few rays a frame.
 class Check : public zn::Component {
  public:
+  static constexpr float kNearProbe = 60.0f;
+  static constexpr int kFarEvery = 25;
   void OnFrame() override;
+
+ private:
+  int phase_ = -1;  // this prop's frame of the far cycle, from where it first stood
 };
 
 /// A boundary wall's trigger: whatever stays in it is held inside the map (x in

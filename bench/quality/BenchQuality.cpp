@@ -11,6 +11,7 @@
 
 #include "bench/BenchUtil.h"
 #include "content/GameScenes.h"
+#include "engine/core/AllocCounter.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/PrefsStore.h"
@@ -27,7 +28,7 @@ namespace {
 struct Level {
   double drawCalls = 0, triangles = 0, shadowCasters = 0, frameMs = 0, gpuMb = 0;
   // The minimap camera's own pass on the frames it draws into its texture (every third frame).
-  double minimapDrawCalls = 0, minimapCpuMs = 0;
+  double minimapDrawCalls = 0, minimapCpuMs = 0, minimapFrameAllocs = 0;
   double drawCallsMax = 0;  // the busiest frame: a minimap frame
 };
 
@@ -55,12 +56,14 @@ Level Measure(int level, const std::string& prefsPath, int warmup, int frames) {
   if (GameObject* o = rt.scene().Find("MapCamera")) mapCamera = o->GetComponent<Camera>();
   for (int i = 0; i < warmup; ++i) rt.RunFrame();
   renderer.WaitForGpu();
-  std::vector<double> ms, draws, mapDraws, mapCpu;
-  for (auto* v : {&ms, &draws, &mapDraws, &mapCpu}) v->reserve(static_cast<size_t>(frames));
+  std::vector<double> ms, draws, mapDraws, mapCpu, mapAllocs;
+  for (auto* v : {&ms, &draws, &mapDraws, &mapCpu, &mapAllocs}) v->reserve(static_cast<size_t>(frames));
   for (int i = 0; i < frames; ++i) {
     const uint32_t mapRenders = mapCamera && mapCamera->targetTexture ? mapCamera->targetTexture->renderCount : 0;
+    const uint64_t allocs = AllocCounter::Count();
     const double t0 = bench::Now();
     rt.RunFrame();
+    const double frameAllocs = static_cast<double>(AllocCounter::Count() - allocs);
     renderer.WaitForGpu();
     ms.push_back((bench::Now() - t0) * 1000.0);
     draws.push_back(renderer.drawCalls());
@@ -68,11 +71,13 @@ Level Measure(int level, const std::string& prefsPath, int warmup, int frames) {
     if (mapCamera && mapCamera->targetTexture && mapCamera->targetTexture->renderCount != mapRenders) {
       mapDraws.push_back(mapCamera->drawCalls());
       mapCpu.push_back(mapCamera->renderCpuMs());
+      mapAllocs.push_back(frameAllocs);
     }
   }
   Level r;
   r.minimapDrawCalls = bench::Median(mapDraws);
   r.minimapCpuMs = bench::Median(mapCpu);
+  r.minimapFrameAllocs = bench::Median(mapAllocs);
   r.drawCallsMax = *std::max_element(draws.begin(), draws.end());
   r.drawCalls = renderer.drawCalls();
   r.triangles = static_cast<double>(renderer.triangles());
@@ -103,6 +108,7 @@ int main(int argc, char** argv) {
     bench::Report(q + "gpu_mb", r.gpuMb, "MB");
     bench::Report(q + "minimap_draw_calls", r.minimapDrawCalls, "calls");
     bench::Report(q + "minimap_render_cpu_ms", r.minimapCpuMs, "ms");
+    bench::Report(q + "minimap_frame_allocs_p50", r.minimapFrameAllocs, "allocations");
   }
   std::filesystem::remove_all(dir);
   return 0;

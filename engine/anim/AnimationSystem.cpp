@@ -63,7 +63,14 @@ void AnimationSystem::Animate(Scene& scene, float dt) {
   for (size_t i = 0; i < count; ++i) {
     Animator* a = animators_[i];
     if (!a) continue;
-    a->Evaluate(a->unscaledTime ? unscaled : dt);
+    a->pendingTime_ += dt;
+    a->pendingUnscaled_ += unscaled;
+    a->updatedThisFrame_ = --a->framesToUpdate_ < 0;
+    if (!a->updatedThisFrame_) continue;
+    a->framesToUpdate_ = a->updateInterval_ - 1;
+    const float elapsed = a->unscaledTime ? a->pendingUnscaled_ : a->pendingTime_;
+    a->pendingTime_ = a->pendingUnscaled_ = 0.0f;
+    a->Evaluate(elapsed);
     a->WritePose();
   }
   for (size_t i = 0; i < events_.size(); ++i) {
@@ -74,7 +81,7 @@ void AnimationSystem::Animate(Scene& scene, float dt) {
   events_.clear();
   for (size_t i = 0; i < count; ++i) {
     Animator* a = animators_[i];
-    if (!a) continue;
+    if (!a || !a->updatedThisFrame_) continue;
     a->ApplyRootMotion();
     GameObject& o = a->gameObject();
     for (size_t c = 0; c < o.components().size(); ++c) {
@@ -84,7 +91,7 @@ void AnimationSystem::Animate(Scene& scene, float dt) {
   }
   for (size_t i = 0; i < count; ++i) {
     Animator* a = animators_[i];
-    if (!a || !a->HasIKPass()) continue;
+    if (!a || !a->updatedThisFrame_ || !a->HasIKPass()) continue;
     // Every IK layer gets its callback; goals set by a later layer win. The limbs are then
     // solved once on the final pose.
     const auto& layers = a->controller()->layers();

@@ -31,6 +31,8 @@ class AnimationSystem : public SceneSystem {
   void QueueEvent(Animator* animator, const ClipEvent* event);
   /// Animators currently evaluated.
   size_t animatorCount() const;
+  /// 0, 1, 2, … in turn: where an animator with a longer update interval starts its cycle.
+  int NextSpread() { return spread_++ & 0xFFFF; }
 
  private:
   struct Pending {
@@ -42,6 +44,7 @@ class AnimationSystem : public SceneSystem {
   std::vector<Pending> events_;
   bool iterating_ = false;
   bool holes_ = false;
+  int spread_ = 0;
 };
 
 }  // namespace zn

@@ -623,6 +623,15 @@ void Animator::SetLookAtWeight(float weight, float body, float head, float eyes,
   lookAt_.clamp = Clamp01(clamp);
 }
 
+void Animator::SetUpdateInterval(int frames) {
+  frames = std::clamp(frames, 1, 16);
+  if (frames == updateInterval_) return;
+  updateInterval_ = frames;
+  // Spread over the frames of the cycle in turn, so that a crowd switched at once does not
+  // evaluate all on the same frame.
+  framesToUpdate_ = system_ ? system_->NextSpread() % frames : 0;
+}
+
 void Animator::ApplyIK() {
   if (!isHuman_) return;
   auto bone = [this](HumanBone b) { return GetBoneTransform(b); };

@@ -101,6 +101,11 @@ class Animator : public Component {
   bool unscaledTime = false;
   /// Playback speed factor ≥ 0.
   float speed = 1.0f;
+  /// Evaluates once every `frames` frames (1: every frame; clamped to [1, 16]) with the time of
+  /// those frames: a far or unseen character's pose, clip events, root-motion and IK callbacks
+  /// then run at a fraction of the frame rate. A change starts at a frame of its own spread.
+  void SetUpdateInterval(int frames);
+  int updateInterval() const { return updateInterval_; }
   /// Root motion of the last evaluation, world metres.
   Vec3 deltaPosition() const { return deltaPosition_; }
 
@@ -213,6 +218,11 @@ class Animator : public Component {
 
   ControllerHandle controller_;
   AnimationSystem* system_ = nullptr;
+  int updateInterval_ = 1;
+  int framesToUpdate_ = 0;     // frames left before the next evaluation
+  float pendingTime_ = 0.0f;   // scaled and unscaled seconds of the frames skipped
+  float pendingUnscaled_ = 0.0f;
+  bool updatedThisFrame_ = true;
   std::vector<ParamValue> params_;
   std::vector<LayerRun> layers_;
   std::vector<Binding> bindings_;

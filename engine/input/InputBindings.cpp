@@ -39,6 +39,7 @@ InputBindings::InputBindings() {
       {"Boost", Key::LeftShift, Key::RightShift, -1, kPadRightShoulder, -1},
       {"Lights", Key::L, 0, -1, kPadDpadUp, -1},
       {"Horn", Key::H, 0, -1, kPadDpadDown, -1},
+      {"Pause", Key::Escape, Key::P, -1, kPadStart, -1},
   };
   padControls = {
       {"Horizontal", kPadLeftX, 1.0f, -1, -1},  {"Vertical", kPadLeftY, -1.0f, -1, -1},

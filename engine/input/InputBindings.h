@@ -43,7 +43,7 @@ class InputBindings {
   /// "BrakePedal" (pad triggers); buttons "Fire" (left mouse), "Zoom" (right mouse), "Run"
   /// (left Shift), "Crouch" (left Control), "NextWeapon" (Tab), "Submit", "Cancel", and for
   /// cars "GetInOut" (F/E, left shoulder), "HandBrake" (Space, A), "Boost" (Shift, right
-  /// shoulder), "Lights" (L, d-pad up), "Horn" (H, d-pad down); the gamepad drives "Horizontal", "Vertical", "CNMouseX", "CNMouseY",
+  /// shoulder), "Lights" (L, d-pad up), "Horn" (H, d-pad down), "Pause" (Esc/P, Start); the gamepad drives "Horizontal", "Vertical", "CNMouseX", "CNMouseY",
   /// "Zoom", "Fire", "Run", "Crouch", "Reload", "Change".
   InputBindings();
 

@@ -63,9 +63,9 @@ bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 dir, float maxDist
 
 int PhysicsWorld::SphereCastAll(Vec3 origin, float radius, Vec3 dir, float maxDist,
                                 RaycastHit* hits, int capacity, LayerMask mask,
-                                QueryTriggers triggers) {
+                                QueryTriggers triggers, QueryStatics statics) {
   return impl_->SphereCastAll(origin, radius, dir, maxDist, hits, capacity, mask,
-                              triggers == QueryTriggers::Collide);
+                              triggers == QueryTriggers::Collide, statics == QueryStatics::Skip);
 }
 
 int PhysicsWorld::OverlapSphere(Vec3 centre, float radius, Collider** colliders, int capacity,

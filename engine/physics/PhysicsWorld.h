@@ -55,7 +55,8 @@ class PhysicsWorld : public SceneSystem {
   /// Colliders already overlapping the sphere at the origin are reported at distance 0.
   int SphereCastAll(Vec3 origin, float radius, Vec3 dir, float maxDist, RaycastHit* hits,
                     int capacity, LayerMask mask = kAllLayers,
-                    QueryTriggers triggers = QueryTriggers::Collide);
+                    QueryTriggers triggers = QueryTriggers::Collide,
+                    QueryStatics statics = QueryStatics::Include);
   /// Colliders touching or inside the sphere, up to capacity, ordered by serial; returns the count.
   int OverlapSphere(Vec3 centre, float radius, Collider** colliders, int capacity,
                     LayerMask mask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);

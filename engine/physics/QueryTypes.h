@@ -17,6 +17,9 @@ constexpr LayerMask LayerBit(int layer) { return 1u << (static_cast<unsigned>(la
 
 /// Whether a query reports trigger volumes.
 enum class QueryTriggers { Collide, Ignore };
+/// Whether a query reports colliders without a body (the city's ground, walls, kerbs): a query
+/// that only wants what moves skips them, and their cost.
+enum class QueryStatics { Include, Skip };
 
 /// One hit of a ray or sphere cast. For a cast that starts inside a collider the distance is 0
 /// and the point is the cast's origin.

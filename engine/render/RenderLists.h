@@ -41,6 +41,8 @@ struct RenderLists {
   std::vector<ParticleSystem*> particles;
   std::vector<LineRenderer*> lines;
   std::vector<TextMesh*> texts;
+  // Each renderer's layer as a bit (1 << layer), index-aligned with the lists above.
+  std::vector<uint32_t> meshLayers, spriteLayers, particleLayers, lineLayers, textLayers;
   std::vector<Light*> lights;
   std::vector<LensFlare*> flares;
   std::vector<Camera*> cameras;
@@ -54,6 +56,7 @@ struct RenderLists {
     particles.clear();
     lines.clear();
     texts.clear();
+    for (auto* l : {&meshLayers, &spriteLayers, &particleLayers, &lineLayers, &textLayers}) l->clear();
     lights.clear();
     flares.clear();
     cameras.clear();

@@ -92,6 +92,7 @@ void Renderer::Collect(Scene& scene) {
   L.Clear();
   for (const auto& obj : scene.objects()) {
     const bool active = obj->activeInHierarchy() && !obj->pendingRemoval();
+    const uint32_t layerBit = 1u << obj->layer();
     for (const auto& comp : obj->components()) {
       Component* c = comp.get();
       const uint8_t tag = c->systemTag();
@@ -109,6 +110,7 @@ void Renderer::Collect(Scene& scene) {
           m->worldBounds_ = m->mesh->bounds.Transformed(w);
           L.meshes.push_back(m);
           L.meshMatrices.push_back(w);
+          L.meshLayers.push_back(layerBit);
           break;
         }
         case kTagSpriteRenderer: {
@@ -117,6 +119,7 @@ void Renderer::Collect(Scene& scene) {
           float ext = 0.5f * std::max(s->size.x, s->size.y) * std::max({scale.x, scale.y, scale.z});
           s->worldBounds_ = PointBounds(obj->transform().drawnPosition(), ext);
           L.sprites.push_back(s);
+          L.spriteLayers.push_back(layerBit);
           break;
         }
         case kTagParticleSystem: {
@@ -129,7 +132,10 @@ void Renderer::Collect(Scene& scene) {
             b.Encapsulate(PointBounds(pos, q.size * 0.5f));
           }
           p->worldBounds_ = b;
-          if (!b.empty()) L.particles.push_back(p);
+          if (!b.empty()) {
+            L.particles.push_back(p);
+            L.particleLayers.push_back(layerBit);
+          }
           break;
         }
         case kTagLineRenderer: {
@@ -139,14 +145,20 @@ void Renderer::Collect(Scene& scene) {
           for (Vec3 q : l->positions)
             b.Encapsulate(PointBounds(l->useWorldSpace ? q : obj->transform().TransformPoint(q), wmax));
           l->worldBounds_ = b;
-          if (l->positions.size() >= 2) L.lines.push_back(l);
+          if (l->positions.size() >= 2) {
+            L.lines.push_back(l);
+            L.lineLayers.push_back(layerBit);
+          }
           break;
         }
         case kTagTextMesh: {
           auto* t = static_cast<TextMesh*>(c);
           float ext = t->characterSize * (0.5f + 0.35f * static_cast<float>(t->text.size()));
           t->worldBounds_ = PointBounds(obj->transform().drawnPosition(), ext);
-          if (!t->text.empty()) L.texts.push_back(t);
+          if (!t->text.empty()) {
+            L.texts.push_back(t);
+            L.textLayers.push_back(layerBit);
+          }
           break;
         }
         case kTagCamera: {
@@ -202,24 +214,26 @@ void Renderer::ComputeVisibility() {
     const float far = cam->farClip * distScale;
     auto sees = [&](Renderable* r) {
       int layer = r->gameObject().layer();
-      if (!(cam->cullingMask & (1u << layer))) return false;
       float d = DistanceToBox(v.position, r->worldBounds_);
       float layerDist = cam->layerCullDistances[static_cast<size_t>(layer)];
       if (d > far || (layerDist > 0.0f && d > layerDist * distScale)) return false;
       return BoxInFrustum(planes, r->worldBounds_);
     };
-    auto test = [&](auto& items, std::vector<uint32_t>& out) {
+    // The layer bits sit in their own array: a camera that sees few layers (a map camera)
+    // skips everything else without touching the renderers.
+    const uint32_t mask = cam->cullingMask;
+    auto test = [&](auto& items, const std::vector<uint32_t>& layers, std::vector<uint32_t>& out) {
       for (size_t i = 0; i < items.size(); ++i) {
-        if (!sees(items[i])) continue;
+        if (!(mask & layers[i]) || !sees(items[i])) continue;
         if (v.enabled) items[i]->visible_ = true;
         if (wantLists) out.push_back(static_cast<uint32_t>(i));
       }
     };
-    test(L.meshes, v.meshes);
-    test(L.sprites, v.sprites);
-    test(L.particles, v.particles);
-    test(L.lines, v.lines);
-    test(L.texts, v.texts);
+    test(L.meshes, L.meshLayers, v.meshes);
+    test(L.sprites, L.spriteLayers, v.sprites);
+    test(L.particles, L.particleLayers, v.particles);
+    test(L.lines, L.lineLayers, v.lines);
+    test(L.texts, L.textLayers, v.texts);
     v.drawCalls = 0;
     v.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cullStart).count();
   }

@@ -10,6 +10,7 @@ namespace {
 
 using testing::AnimScene;
 using testing::EventRecorder;
+using testing::YawOf;
 
 ControllerHandle EventController(bool loop) {
   auto c = std::make_shared<AnimatorController>("events");
@@ -103,6 +104,47 @@ TEST(ClipEvents, HandlersMayRemoveAndDisableSafely) {
   EXPECT_EQ(r.s.scene.Find("root"), nullptr);
   r.s.Frames(5);
   EXPECT_EQ(r.s.anim.animatorCount(), 0u);
+}
+
+// An animator evaluated every third frame keeps the clip's time: its pose changes on every
+// third frame only and then matches, to the frame, an animator evaluated every frame; a looping
+// clip's events still fire once per cycle.
+TEST(UpdateInterval, EverySoManyFramesWithTheTimeOfThoseFrames) {
+  AnimScene s;
+  auto ramp = std::make_shared<AnimatorController>("ramp");
+  int l = ramp->AddLayer("Base Layer");
+  ClipBuilder clip("turn", 1.0f, false);
+  clip.Rot("Bone", 0.0f, Vec3(0)).Rot("Bone", 1.0f, Vec3(0, 90, 0));
+  ramp->AddState(l, "Turn", clip.Build());
+  Animator* anims[2];
+  Transform* bones[2];
+  for (int k = 0; k < 2; ++k) {
+    GameObject* root = s.scene.CreateObject("root");
+    bones[k] = &s.scene.CreateObject("Bone", &root->transform())->transform();
+    anims[k] = root->AddComponent<Animator>();
+    anims[k]->SetController(ramp);
+  }
+  anims[1]->SetUpdateInterval(3);
+  int changes = 0, matches = 0;
+  float last = YawOf(*bones[1]);
+  for (int f = 0; f < 30; ++f) {
+    s.Frames(1);
+    const float yaw = YawOf(*bones[1]);
+    if (std::fabs(yaw - last) > 1e-4f) {
+      ++changes;
+      EXPECT_NEAR(yaw, YawOf(*bones[0]), 1e-3f) << "frame " << f;
+      ++matches;
+    }
+    last = yaw;
+  }
+  EXPECT_EQ(changes, 10);
+  EXPECT_EQ(matches, 10);
+
+  Rig r(EventController(true));
+  r.anim->SetUpdateInterval(4);
+  r.s.Seconds(3.0f);
+  EXPECT_EQ(r.rec->Count("Ping"), 3);
+  EXPECT_EQ(r.rec->Count("Start"), 3);
 }
 
 }  // namespace

@@ -101,8 +101,10 @@ TEST(CityHud, SwapAndReloadShowOnlyWhenTheyCanDoSomething) {
   EXPECT_EQ(run.scene().Find("KillsSign")->GetComponentInChildren<Label>()->text(), "KILLS");
 }
 
+bool Overlap(const UiRect& a, const UiRect& b);
+
 // The tenth kill pulses the kill panel to 1.4 times its size and back; at the peak the count
-// and its sign are larger, yet still on the screen.
+// and its sign are larger, yet still on the screen and clear of the ammunition under them.
 TEST(CityHud, TheTenthKillPulseKeepsTheKillCounterOnTheScreen) {
   const Vec2 screen(1280.0f, 720.0f);
   test::CityRun run("", screen);
@@ -111,6 +113,7 @@ TEST(CityHud, TheTenthKillPulseKeepsTheKillCounterOnTheScreen) {
   auto* pm = run.scene().Service<Zarnet::PlayerManager>();
   ASSERT_NE(pm, nullptr);
   auto* sign = run.scene().Find("KillsSign")->GetComponent<RectTransform>();
+  auto* ammo = run.scene().Find("Ammo")->GetComponent<RectTransform>();
   const float restWidth = sign->screenRect().max.x - sign->screenRect().min.x;
   for (int k = 0; k < 10; ++k) pm->ZombieUpdate();
   float widest = 0.0f;
@@ -119,6 +122,7 @@ TEST(CityHud, TheTenthKillPulseKeepsTheKillCounterOnTheScreen) {
     for (const char* name : {"Kills", "KillsSign"}) {
       const UiRect r = run.scene().Find(name)->GetComponent<RectTransform>()->screenRect();
       EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= screen.x && r.max.y <= screen.y) << name << " frame " << f;
+      EXPECT_FALSE(Overlap(r, ammo->screenRect())) << name << " over the ammunition in frame " << f;
     }
     widest = std::max(widest, sign->screenRect().max.x - sign->screenRect().min.x);
   }

@@ -61,6 +61,26 @@ TEST_F(CityMinimapTest, FortyIconsOfEveryKindCostAtMostTwoDrawCalls) {
   EXPECT_GE(full - bare, 1) << "the icons are drawn";
 }
 
+// The picture is there from the first frame (it holds nothing before), then renewed once every
+// renderEvery frames.
+TEST_F(CityMinimapTest, ThePictureIsDrawnOnTheFirstFrameThenEveryFewFrames) {
+  GameObject* canvas = scene->CreateObject("Canvas");
+  canvas->AddComponent<RectTransform>();
+  canvas->AddComponent<Canvas>();
+  GameObject* player = scene->CreateObject("Player");
+  GameObject* rig = scene->CreateObject("CameraRig");
+  content::BuildCityMinimap(*scene, canvas->transform(), *player, *rig);
+  auto* map = scene->Service<Zarnet::Minimap>();
+  ASSERT_NE(map, nullptr);
+  const RenderTexture& tex = *map->mapCam.get()->GetComponent<Camera>()->targetTexture;
+  ASSERT_EQ(map->renderEvery, 3);
+  const uint32_t expected[] = {1, 1, 1, 2, 2, 2, 3};  // after frames 1 … 7
+  for (uint32_t want : expected) {
+    Frames(1);
+    EXPECT_EQ(tex.renderCount, want) << "frame " << scene->time().frameCount;
+  }
+}
+
 // The map lies under the streets on layers of its own: the street view, which the view handler
 // switches between its normal and scope masks every frame, leaves both layers out either way.
 TEST(CityMinimap, TheStreetViewNeverDrawsTheMapLayers) {

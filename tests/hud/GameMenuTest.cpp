@@ -38,11 +38,20 @@ struct MenuStage : SettingsStage {
   ~MenuStage() { input.Detach(scene); }
   void Key(int32_t key) {
     zn::InputEvent e;
-    e.type = zn::InputEvent::Type::KeyDown;
     e.key = key;
+    Press(e, zn::InputEvent::Type::KeyDown, zn::InputEvent::Type::KeyUp);
+  }
+  void PadButton(int32_t button) {
+    zn::InputEvent e;
+    e.button = button;
+    Press(e, zn::InputEvent::Type::GamepadButtonDown, zn::InputEvent::Type::GamepadButtonUp);
+  }
+  // Down on one frame, up on the next.
+  void Press(zn::InputEvent e, zn::InputEvent::Type down, zn::InputEvent::Type up) {
+    e.type = down;
     input.Queue(e);
     loop.RunFrame();
-    e.type = zn::InputEvent::Type::KeyUp;
+    e.type = up;
     input.Queue(e);
     loop.RunFrame();
   }
@@ -69,6 +78,17 @@ TEST(GameMenu, EscapePausesSilencesAndFreesTheMouseThenResumesAtTheChosenVolume)
   EXPECT_EQ(st.scene.time().timeScale, 1.0f);
   EXPECT_FLOAT_EQ(st.Mixer("SFX"), -15.0f);
   EXPECT_EQ(st.stats.Get("pauses"), 1.0);
+}
+
+TEST(GameMenu, TheGamepadsStartButtonPausesAndResumes) {
+  zn::test::TempDir dir;
+  MenuStage st(dir.File("p.sqlite"));
+  st.PadButton(zn::kPadStart);
+  EXPECT_TRUE(st.menu->isOpen());
+  EXPECT_EQ(st.scene.time().timeScale, 0.0f);
+  st.PadButton(zn::kPadStart);
+  EXPECT_FALSE(st.menu->isOpen());
+  EXPECT_EQ(st.scene.time().timeScale, 1.0f);
 }
 
 TEST(GameMenu, EscapeInTheSettingsWindowGoesBackToTheStillPausedMenu) {

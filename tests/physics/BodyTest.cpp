@@ -125,6 +125,52 @@ TEST_F(BodyTest, KinematicBodiesPushAndCanBecomeDynamic) {
   EXPECT_NEAR(pusher->transform().position().y, 0.5f, 0.03f);
 }
 
+// A kinematic body left where it is stops costing the step, but stays solid: a ball dropped
+// onto a platform that has stood still for a while lands on it, and once the ball has gone to
+// sleep there, lowering the platform wakes it and it rides down (the platform top goes from
+// 2 m to 1 m, so the ball's centre from 2.5 m to 1.5 m; asleep it would hover at 2.5 m).
+TEST_F(BodyTest, AStillKinematicBodyStaysSolidAndWakesWhatRestsOnItWhenMoved) {
+  Ground();
+  GameObject* platform = StaticBox("Platform", Vec3(0.0f, 1.75f, 0.0f), Vec3(4.0f, 0.5f, 4.0f));
+  auto* prb = platform->AddComponent<Rigidbody>();
+  prb->SetKinematic(true);
+  Steps(20);
+  GameObject* ball = Ball(Vec3(0.0f, 4.0f, 0.0f), 0.5f, 1.0f);
+  auto* brb = ball->GetComponent<Rigidbody>();
+  Steps(300);
+  EXPECT_NEAR(ball->transform().position().y, 2.5f, 0.03f) << "fell through the still platform";
+  ASSERT_TRUE(brb->IsSleeping());
+  for (int i = 0; i < 50; ++i) {
+    prb->MovePosition(platform->transform().position() - Vec3(0.0f, 0.02f, 0.0f));  // 1 m/s down
+    Steps(1);
+  }
+  Steps(50);
+  EXPECT_NEAR(platform->transform().position().y, 0.75f, 1e-3f);
+  EXPECT_NEAR(ball->transform().position().y, 1.5f, 0.03f) << "left asleep in the air";
+}
+
+// Bodies resting against each other share an island: a row of three crates gone to sleep on
+// the floor, pushed at one end for 2 m, moves as one and the far crate goes along.
+TEST_F(BodyTest, APushThroughARowOfSleepingCratesReachesTheFarOne) {
+  Ground();
+  GameObject* crates[3];
+  for (int i = 0; i < 3; ++i) {
+    crates[i] = StaticBox("Crate", Vec3(1.0f * static_cast<float>(i), 0.5f, 0.0f), Vec3(1.0f));
+    crates[i]->AddComponent<Rigidbody>()->SetMass(10.0f);
+  }
+  Steps(300);
+  for (GameObject* c : crates) ASSERT_TRUE(c->GetComponent<Rigidbody>()->IsSleeping());
+  GameObject* pusher = StaticBox("Pusher", Vec3(-1.5f, 0.5f, 0.0f), Vec3(1.0f, 0.8f, 1.0f));
+  auto* prb = pusher->AddComponent<Rigidbody>();
+  prb->SetKinematic(true);
+  Steps(5);
+  for (int i = 0; i < 100; ++i) {
+    prb->MovePosition(pusher->transform().position() + Vec3(0.02f, 0.0f, 0.0f));  // 1 m/s
+    Steps(1);
+  }
+  EXPECT_GT(crates[2]->transform().position().x, 3.5f) << "the far crate stayed asleep";
+}
+
 TEST_F(BodyTest, FrozenRotationAndAngularDragKeepACharacterUpright) {
   Ground();
   GameObject* ch = scene.CreateObject("Character");

@@ -54,6 +54,34 @@ TEST_F(QueryTest, SphereCastAllFillsTheCallersArrayAndCounts) {
   EXPECT_EQ(hits[0].object->transform().position().z, 2.0f);
 }
 
+// A sweep for what moves skips the statics: behind a row of posts a ball is still found with
+// room for one hit, and posts the sphere starts inside are not reported either.
+TEST_F(QueryTest, SphereCastAllCanSkipStaticColliders) {
+  Posts();
+  GameObject* ball = Ball(Vec3(0.0f, 0.0f, 30.5f), 0.5f);
+  RaycastHit hits[100];
+  struct Case {
+    QueryStatics statics;
+    Vec3 origin;
+    int capacity, want;
+  };
+  const Case cases[] = {
+      {QueryStatics::Include, Vec3(0.0f), 100, 81},
+      {QueryStatics::Include, Vec3(0.0f), 1, 1},  // the nearest post takes the only slot
+      {QueryStatics::Skip, Vec3(0.0f), 1, 1},
+      {QueryStatics::Skip, Vec3(0.0f, 0.0f, 2.3f), 100, 1},  // starts inside a post
+  };
+  for (const Case& c : cases) {
+    int n = world->SphereCastAll(c.origin, 0.3f, Vec3(0.0f, 0.0f, 1.0f), 90.0f, hits, c.capacity,
+                                 kAllLayers, QueryTriggers::Collide, c.statics);
+    ASSERT_EQ(n, c.want) << "skip " << (c.statics == QueryStatics::Skip) << " capacity " << c.capacity;
+    if (c.statics == QueryStatics::Skip) {
+      EXPECT_EQ(hits[0].object, ball);
+      EXPECT_NEAR(hits[0].distance, 30.0f - 0.3f - c.origin.z, 0.02f);
+    }
+  }
+}
+
 TEST_F(QueryTest, OverlapRaycastAllAndSegmentsHonourMasksAndTriggers) {
   Posts();
   GameObject* zone = StaticBox("Zone", Vec3(0.0f, 0.0f, 5.0f), Vec3(4.0f, 4.0f, 4.0f), 2);

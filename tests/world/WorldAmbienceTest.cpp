@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/ZombieTemplates.h"
+#include "core/GameManager.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
@@ -203,6 +204,50 @@ TEST(MeshInTrash, RubbishSnapsToTheGroundAndNeverCollides) {
     ASSERT_TRUE(world.Raycast({1, 5, 2}, {0, -1, 0}, 10.0f, hit, zn::kAllLayers, zn::QueryTriggers::Ignore));
     EXPECT_EQ(&hit.collider->gameObject(), g) << "the ray passes through the bag";
   }
+}
+
+// Near the player a prop follows the ground under it at once; far away it catches up within
+// one cycle of the far probe (the ground under them sinks by 1 m after they settled).
+TEST(Check, FarPropsProbeTheGroundLessOftenButStillFollowIt) {
+  Stage st;
+  zn::PhysicsWorld world(st.scene);
+  zn::GameObject* player = st.scene.CreateObject("player");
+  st.scene.CreateObject("GameManager")->AddComponent<GameManager>()->player = player;
+  struct Prop {
+    float x;
+    bool near;
+    zn::GameObject *ground = nullptr, *heap = nullptr;
+  };
+  Prop props[] = {{10.0f, true}, {Check::kNearProbe + 20.0f, false}, {400.0f, false}};
+  for (Prop& p : props) {
+    p.ground = st.scene.CreateObject("ground");
+    p.ground->transform().SetPosition({p.x, -0.5f, 0});
+    p.ground->AddComponent<zn::BoxCollider>(zn::Vec3(4, 1, 4));
+    p.heap = st.scene.CreateObject("heap");
+    p.heap->transform().SetPosition({p.x, 3, 0});
+    p.heap->AddComponent<Check>();
+  }
+  st.loop.RunFrame();
+  st.loop.RunFrame();
+  for (Prop& p : props) {
+    EXPECT_NEAR(p.heap->transform().position().y, 0.5f, 1e-4f) << "at " << p.x;
+    p.ground->transform().SetPosition({p.x, -1.5f, 0});
+  }
+  st.loop.RunFrame();
+  st.loop.RunFrame();
+  for (const Prop& p : props) {
+    if (p.near) {
+      EXPECT_NEAR(p.heap->transform().position().y, -0.5f, 1e-4f) << "at " << p.x;
+    }
+  }
+  int lateFrames = 0;
+  for (int f = 0; f < Check::kFarEvery; ++f) {
+    st.loop.RunFrame();
+    for (const Prop& p : props)
+      if (!p.near && p.heap->transform().position().y > 0.0f) ++lateFrames;
+  }
+  for (const Prop& p : props) EXPECT_NEAR(p.heap->transform().position().y, -0.5f, 1e-4f) << "at " << p.x;
+  EXPECT_GT(lateFrames, 0) << "the far props probed every frame";
 }
 
 // Gore: after its pieces flew apart, a reset restores their arrangement exactly.

@@ -54,12 +54,100 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
   return !(oa && ob && oa->isStaticObject() && ob->isStaticObject());
 }
 
+void BodyIslands::updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) {
+  fullPass = full;
+  full = false;
+  if (fullPass) {
+    btSimulationIslandManager::updateActivationState(world, dispatcher);
+    return;
+  }
+  order.clear();
+  for (const auto& b : bodies)
+    if (b->inWorld && !b->body->isStaticOrKinematicObject()) order.push_back(b->body->getWorldArrayIndex());
+  std::sort(order.begin(), order.end());
+  btCollisionObjectArray& objects = world->getCollisionObjectArray();
+  int index = 0;
+  for (int i : order) {
+    btCollisionObject* o = objects[i];
+    o->setIslandTag(index++);
+    o->setCompanionId(-1);
+    o->setHitFraction(1.0f);
+  }
+  initUnionFind(index);
+  findUnions(dispatcher, world);
+}
+
+void BodyIslands::storeIslandActivationState(btCollisionWorld* world) {
+  if (fullPass) {
+    btSimulationIslandManager::storeIslandActivationState(world);
+    return;
+  }
+  btCollisionObjectArray& objects = world->getCollisionObjectArray();
+  int index = 0;
+  for (int i : order) {
+    btCollisionObject* o = objects[i];
+    o->setIslandTag(getUnionFind().find(index));
+    getUnionFind().getElement(index).m_sz = i;
+    o->setCompanionId(-1);
+    ++index;
+  }
+}
+
+SteppedWorld::SteppedWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+                           btCollisionConfiguration* c,
+                           const std::vector<std::unique_ptr<BodySlot>>& bodies)
+    : btDiscreteDynamicsWorld(d, b, s, c), bodies(bodies) {
+  // The base made its own island manager, allocated as it frees it.
+  m_islandManager->~btSimulationIslandManager();
+  btAlignedFree(m_islandManager);
+  islands = new (btAlignedAlloc(sizeof(BodyIslands), 16)) BodyIslands(bodies);
+  m_islandManager = islands;
+}
+
+void SteppedWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
+  islands->full = true;
+  btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+}
+void SteppedWorld::removeCollisionObject(btCollisionObject* o) {
+  islands->full = true;
+  btDiscreteDynamicsWorld::removeCollisionObject(o);
+}
+void SteppedWorld::addRigidBody(btRigidBody* body) {
+  islands->full = true;
+  btDiscreteDynamicsWorld::addRigidBody(body);
+}
+void SteppedWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+  islands->full = true;
+  btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+}
+void SteppedWorld::removeRigidBody(btRigidBody* body) {
+  islands->full = true;
+  btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+void SteppedWorld::updateAabbs() {
+  for (const auto& b : bodies)
+    if (b->inWorld && b->body->isActive()) updateSingleAabb(b->body.get());
+}
+
+void SteppedWorld::saveKinematicState(btScalar dt) {
+  for (const auto& b : bodies) {
+    btRigidBody& body = *b->body;
+    if (b->inWorld && body.isKinematicObject() && body.getActivationState() != ISLAND_SLEEPING)
+      body.saveKinematicState(dt);
+  }
+}
+
 WorldImpl::WorldImpl(PhysicsWorld& w)
     : world(w),
       dispatcher(&config),
-      dynamics(&dispatcher, &broadphase, &solver, &config) {
+      dynamics(&dispatcher, &broadphase, &solver, &config, bodies) {
   dynamics.setGravity(ToBt(w.gravity()));
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
+  // Each body that comes to rest joins the fixed tree of statics, and each time Bullet then
+  // spends a hundred steps re-sorting 1 % of that tree a step: in a city of statics that is a
+  // steady cost for a tree that only ever changes by a leaf.
+  broadphase.m_fupdates = 0;
   // Only moving objects get their bounds refreshed by the step; static ones are refreshed
   // when game code moves them (SyncIn).
   dynamics.setForceUpdateAllAabbs(false);
@@ -516,7 +604,8 @@ void WorldImpl::RebuildBody(BodySlot& b) {
   if (rb->isKinematic()) {
     body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
     body.setMassProps(0.0f, btVector3(0, 0, 0));
-    body.setActivationState(DISABLE_DEACTIVATION);
+    body.forceActivationState(DISABLE_DEACTIVATION);
+    b.stillSteps = 0;
     lin = ang = btVector3(0, 0, 0);
   } else {
     body.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);

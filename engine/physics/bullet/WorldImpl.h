@@ -1,5 +1,6 @@
 #pragma once
 // Bullet side of the physics world. Included only by the module's own .cpp files.
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -96,6 +97,7 @@ struct BodySlot {
   bool dirty = true;
   bool queued = false;
   bool kinematicMove = false;  // kinematic target set for this step
+  int stillSteps = 0;          // kinematic: steps in a row it has not moved
   Vec3 preVelocity{0.0f};
   Vec3 preAngular{0.0f};
   Vec3 lastPos{0.0f};  // kinematic: pose before the step
@@ -160,6 +162,37 @@ struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };
 
+/// Bullet's island bookkeeping over the dynamic bodies only. Bullet tags every collision object
+/// each step; a static keeps the tags it got once, so after a full pass (whenever objects join
+/// or leave the world) only the bodies are visited, in the world's own order as Bullet would.
+struct BodyIslands : btSimulationIslandManager {
+  explicit BodyIslands(const std::vector<std::unique_ptr<BodySlot>>& bodies) : bodies(bodies) {}
+  void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+  void storeIslandActivationState(btCollisionWorld* world) override;
+  const std::vector<std::unique_ptr<BodySlot>>& bodies;
+  std::vector<int> order;  // world array indices of this step's dynamic bodies, ascending
+  bool full = true;        // the next step tags every object
+  bool fullPass = false;   // this step does
+};
+
+/// Bullet's world with its per-step passes over every collision object cut down to the bodies:
+/// a city holds thousands of sleeping statics whose bounds only change when game code moves
+/// them (the step's SyncIn refreshes those), none of them kinematic, all of them out of islands.
+struct SteppedWorld : btDiscreteDynamicsWorld {
+  SteppedWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+               btCollisionConfiguration* c, const std::vector<std::unique_ptr<BodySlot>>& bodies);
+  void updateAabbs() override;
+  void saveKinematicState(btScalar dt) override;
+  // Joining or leaving the world re-tags every object at the next step.
+  void addCollisionObject(btCollisionObject* o, int group, int mask) override;
+  void removeCollisionObject(btCollisionObject* o) override;
+  void addRigidBody(btRigidBody* body) override;
+  void addRigidBody(btRigidBody* body, int group, int mask) override;
+  void removeRigidBody(btRigidBody* body) override;
+  const std::vector<std::unique_ptr<BodySlot>>& bodies;
+  BodyIslands* islands = nullptr;
+};
+
 struct WorldImpl {
   explicit WorldImpl(PhysicsWorld& world);
   ~WorldImpl();
@@ -198,9 +231,9 @@ struct WorldImpl {
   bool SphereCast(Vec3 origin, float radius, Vec3 dir, float maxDist, RaycastHit& hit,
                   LayerMask mask, bool triggers);
   int SphereCastAll(Vec3 origin, float radius, Vec3 dir, float maxDist, RaycastHit* hits,
-                    int capacity, LayerMask mask, bool triggers);
+                    int capacity, LayerMask mask, bool triggers, bool skipStatics = false);
   int OverlapSphere(Vec3 centre, float radius, Collider** out, int capacity, LayerMask mask,
-                    bool triggers);
+                    bool triggers, bool skipStatics = false);
 
   ColliderSlot* Resolve(const btCollisionObject* o, int childIndex) const;
   void FillHit(ColliderSlot* s, RaycastHit& hit) const;
@@ -214,12 +247,12 @@ struct WorldImpl {
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld dynamics;
+  std::vector<std::unique_ptr<BodySlot>> bodies;  // parents before children
+  SteppedWorld dynamics;
   PairFilter pairFilter;
 
   std::vector<std::unique_ptr<ColliderSlot>> colliders;
   std::vector<OwnEntry> ownObjects;
-  std::vector<std::unique_ptr<BodySlot>> bodies;  // parents before children
   std::vector<WheelCollider*> wheels;
   std::vector<std::unique_ptr<JointSlot>> joints;
   std::vector<ColliderSlot*> dirtyColliders;

@@ -12,11 +12,15 @@ namespace zn::detail {
 namespace {
 
 bool Passes(const btBroadphaseProxy* proxy, LayerMask mask, bool triggers,
-            const btCollisionObject* ignore) {
+            const btCollisionObject* ignore, bool skipStatics = false) {
   auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
   if (o == ignore) return false;
   if ((static_cast<uint32_t>(proxy->m_collisionFilterGroup) & mask) == 0) return false;
   if (!triggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+  if (skipStatics) {
+    auto* tag = static_cast<const ObjectTag*>(o->getUserPointer());
+    if (tag && tag->own && !tag->own->body) return false;
+  }
   return true;
 }
 
@@ -80,9 +84,10 @@ struct AllSweeps : btCollisionWorld::ConvexResultCallback {
   int firstSwept = 0;  // hits before this index came from the overlap at the origin
   LayerMask mask = 0;
   bool triggers = true;
+  bool skipStatics = false;
   float length = 0.0f;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return Passes(proxy, mask, triggers, nullptr);
+    return Passes(proxy, mask, triggers, nullptr, skipStatics);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
     ColliderSlot* s = world->Resolve(r.m_hitCollisionObject, PartOf(r.m_localShapeInfo));
@@ -114,8 +119,9 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
   int count = 0;
   LayerMask mask = 0;
   bool triggers = true;
+  bool skipStatics = false;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return Passes(proxy, mask, triggers, nullptr);
+    return Passes(proxy, mask, triggers, nullptr, skipStatics);
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -228,7 +234,7 @@ bool WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 dir, float maxDist, R
 }
 
 int WorldImpl::SphereCastAll(Vec3 origin, float radius, Vec3 dir, float maxDist, RaycastHit* hits,
-                             int capacity, LayerMask mask, bool triggers) {
+                             int capacity, LayerMask mask, bool triggers, bool skipStatics) {
   Flush();
   float len = glm::length(dir);
   if (!hits || capacity <= 0 || !(len > 1e-9f) || !(maxDist > 0.0f) || !(radius > 0.0f) ||
@@ -239,7 +245,7 @@ int WorldImpl::SphereCastAll(Vec3 origin, float radius, Vec3 dir, float maxDist,
   int count = 0;
   {
     Collider* found[64];
-    int n = OverlapSphere(origin, radius, found, std::min(capacity, 64), mask, triggers);
+    int n = OverlapSphere(origin, radius, found, std::min(capacity, 64), mask, triggers, skipStatics);
     for (int i = 0; i < n; ++i) {
       FillHitFromCollider(found[i], origin, hits[count]);
       hits[count].normal = -d;
@@ -257,6 +263,7 @@ int WorldImpl::SphereCastAll(Vec3 origin, float radius, Vec3 dir, float maxDist,
   cb.firstSwept = count;
   cb.mask = mask;
   cb.triggers = triggers;
+  cb.skipStatics = skipStatics;
   cb.length = maxDist;
   cb.m_collisionFilterGroup = -1;
   cb.m_collisionFilterMask = static_cast<int>(mask);
@@ -265,7 +272,7 @@ int WorldImpl::SphereCastAll(Vec3 origin, float radius, Vec3 dir, float maxDist,
 }
 
 int WorldImpl::OverlapSphere(Vec3 centre, float radius, Collider** out, int capacity,
-                             LayerMask mask, bool triggers) {
+                             LayerMask mask, bool triggers, bool skipStatics) {
   Flush();
   if (!out || capacity <= 0 || !(radius > 0.0f) || !Finite(centre) || !std::isfinite(radius)) return 0;
   querySphere.setUnscaledRadius(radius);
@@ -277,6 +284,7 @@ int WorldImpl::OverlapSphere(Vec3 centre, float radius, Collider** out, int capa
   cb.capacity = capacity;
   cb.mask = mask;
   cb.triggers = triggers;
+  cb.skipStatics = skipStatics;
   cb.m_collisionFilterGroup = -1;
   cb.m_collisionFilterMask = static_cast<int>(mask);
   dynamics.contactTest(&queryObject, cb);

@@ -15,6 +15,7 @@ namespace zn::detail {
 namespace {
 constexpr float kTouch = 0.01f;      // metres: closer than this counts as touching
 constexpr float kWorldFloor = -100.0f;
+constexpr int kStillSteps = 2;            // steps unmoved before a kinematic body sleeps
 
 ColliderSlot* SlotOf(const ObjectTag* t, int index) {
   if (t->own) return t->own;
@@ -113,6 +114,27 @@ void WorldImpl::SyncIn(float dt) {
     if (kinematic) {
       Vec3 target = rb->hasMoveTarget_ ? rb->movePosition_ : t.position();
       Quat targetRot = rb->hasMoveRotation_ ? rb->moveRotation_ : t.rotation();
+      // A kinematic body left where it is sleeps: the step then neither refreshes its bounds
+      // nor works out its motion. Moving it wakes it.
+      if (target == b.lastPos && targetRot == b.lastRot) {
+        if (!body.isActive()) {
+          rb->pendingForce_ = rb->pendingTorque_ = Vec3(0.0f);
+          b.preVelocity = Vec3(0.0f);
+          continue;
+        }
+        if (++b.stillSteps >= kStillSteps) {
+          body.setLinearVelocity(btVector3(0, 0, 0));
+          body.setAngularVelocity(btVector3(0, 0, 0));
+          body.setInterpolationWorldTransform(body.getWorldTransform());
+          body.forceActivationState(ISLAND_SLEEPING);
+          rb->pendingForce_ = rb->pendingTorque_ = Vec3(0.0f);
+          b.preVelocity = Vec3(0.0f);
+          continue;
+        }
+      } else {
+        b.stillSteps = 0;
+        if (!body.isActive()) body.forceActivationState(DISABLE_DEACTIVATION);
+      }
       Vec3 v = (target - b.lastPos) / dt;
       Quat dq = targetRot * glm::inverse(b.lastRot);
       if (dq.w < 0.0f) dq = -dq;
