@@ -32,6 +32,7 @@
 #include "core/BotDriver.h"
 #include "core/GameManager.h"
 #include "core/Layers.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "core/ObjectPooler.h"
 #include "core/PlayerManager.h"
 #include "traffic/AIContoller.h"
@@ -96,6 +97,11 @@ void RegisterPlayerTemplate(Scene& scene) {
 }
 
 void BuildCityGame(Scene& scene, const CityGameOptions& options) {
+  // The get-in zones around cars are there for the player alone: kept from meeting the ground,
+  // the buildings and the other cars, they cost no contact tests each step.
+  if (auto* world = scene.Service<PhysicsWorld>())
+    for (int layer = 0; layer < 32; ++layer)
+      if (layer != kPlayerLayer) world->SetLayerCollision(kVehicleEntryLayer, layer, false);
   if (options.town)
     BuildCity(scene, GenerateCity(scene.random().NextU32(), *options.town));
   else

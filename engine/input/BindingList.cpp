@@ -1,6 +1,7 @@
 #include "engine/input/BindingList.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/input/InputBindings.h"
 #include "engine/input/InputEvent.h"
@@ -51,7 +52,12 @@ BindingRow& RowFor(std::vector<BindingRow>& rows, const char* name) {
 std::string KeyName(int32_t key) {
   if (key >= 'a' && key <= 'z') return std::string(1, static_cast<char>(key - 'a' + 'A'));
   if (key >= '0' && key <= '9') return std::string(1, static_cast<char>(key));
-  if (key >= Key::F1 && key <= Key::F12) return "F" + std::to_string(key - Key::F1 + 1);
+  // Formatted into a buffer: GCC 12 at -O3 warns falsely on "F" + std::to_string(n).
+  char text[24];
+  if (key >= Key::F1 && key <= Key::F12) {
+    std::snprintf(text, sizeof text, "F%d", static_cast<int>(key - Key::F1 + 1));
+    return text;
+  }
   switch (key) {
     case Key::Return: return "Enter";
     case Key::Escape: return "Esc";
@@ -71,7 +77,8 @@ std::string KeyName(int32_t key) {
     default: break;
   }
   if (key > ' ' && key < 127) return std::string(1, static_cast<char>(key));
-  return "Key " + std::to_string(key);
+  std::snprintf(text, sizeof text, "Key %d", static_cast<int>(key));
+  return text;
 }
 
 std::string MouseButtonName(int button) {

@@ -165,7 +165,13 @@ void WorldImpl::SyncIn(float dt) {
   }
   // Static colliders and triggers with their own collision objects. PlaceOwnObject keeps
   // the entry where it is, so the index stays valid.
+  constexpr size_t kAhead = 8;  // thousands of statics in a row: fetch the next ones early
   for (size_t i = 0; i < ownObjects.size(); ++i) {
+    if (i + kAhead < ownObjects.size()) {
+      const GameObject* next = ownObjects[i + kAhead].object;
+      __builtin_prefetch(next);
+      __builtin_prefetch(&next->transform());
+    }
     OwnEntry& e = ownObjects[i];
     if (e.object->layer() != e.layer) {
       PlaceOwnObject(*e.slot);
