@@ -182,7 +182,7 @@ void Bot::Publish() {
     fightLookY = gun.lookY;
   }
   const bool fighting = threat || gun.engaged || armsBusy;
-  fighting_ = fighting;
+  armsBusy_ = armsBusy;
   if (fighting) {
     sprint_ = false;
     hasPath_ = false;

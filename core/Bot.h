@@ -31,8 +31,8 @@ class Bot : public zn::Component {
   void OnCreate() override;
   void OnStart() override;
   void OnRemove() override;
-  /// True while it fought on foot in its last frame (a target, a zombie, fists or a throw).
-  bool fighting() const { return fighting_; }
+  /// True while its last frame was a fist fight or a grenade throw.
+  bool armsBusy() const { return armsBusy_; }
 
  private:
   /// Publishes the bot's controls in the input phase, like a real input source.
@@ -64,7 +64,7 @@ class Bot : public zn::Component {
   BotGunner gunner_;
   BotGrenadier grenadier_;
   BotBrawler brawler_;
-  bool fighting_ = false;
+  bool armsBusy_ = false;
   int ids_[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 

@@ -106,16 +106,16 @@ void BotDriver::Publish() {
   }
   switch (phase_) {
     case Phase::Walk:
-      // A fight on foot is seen through before setting off for a car.
-      if (const Bot* bot = gameObject().GetComponent<Bot>(); bot && bot->fighting()) phaseStart_ += time().deltaTime;
+      // A fist fight or a throw is seen through before setting off for a car.
+      if (const Bot* bot = gameObject().GetComponent<Bot>(); bot && bot->armsBusy()) phaseStart_ += time().deltaTime;
       if (now - phaseStart_ > (firstWalk_ ? firstWalkSeconds : walkSeconds)) {
         firstWalk_ = false;
         go(Phase::Approach);
       }
       return;  // the Bot walks
     case Phase::Approach: {
-      // A fight that comes up on the way to the car is fought first: the Bot has the stick.
-      if (const Bot* bot = gameObject().GetComponent<Bot>(); bot && bot->fighting()) {
+      // A fist fight or a throw that comes up on the way to the car goes first: the Bot has the stick.
+      if (const Bot* bot = gameObject().GetComponent<Bot>(); bot && bot->armsBusy()) {
         phaseStart_ += time().deltaTime;
         return;
       }

@@ -19,7 +19,7 @@ class BotDriver : public zn::Component {
   float driveSeconds = 40.0f;
   float walkSeconds = 30.0f;
   /// Seconds on foot before the first ride (a fight on the street first). [0, 600]
-  float firstWalkSeconds = 25.0f;
+  float firstWalkSeconds = 20.0f;
   /// Give up walking to a car after this many seconds.
   float approachSeconds = 25.0f;
 

@@ -8,6 +8,7 @@
 #include "engine/core/GameStats.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/Light.h"
 #include "core/ObjectPooler.h"
@@ -190,6 +191,39 @@ TEST(CityCars, AGrenadeBesideACityCarDamagesIt) {
     EXPECT_EQ(stats->Get("explosions"), explosions + 1) << c.name;
     EXPECT_EQ(ai->mHealth < before || ai->dead, c.damaged) << c.name;
   }
+}
+
+// A car left in a traffic car's lane (on the vehicle layer like every city car) is seen by the
+// traffic car's sweep: it stops short of it (and then backs out of the jam) instead of driving
+// into it.
+TEST(CityCars, TrafficStopsShortOfACarLeftInItsLane) {
+  CityRun run("");
+  run.Frames(240);
+  std::vector<GameObject*> all;
+  run.scene().FindAllWithTag("Vehicle", all);
+  GameObject* traffic = nullptr;
+  for (GameObject* c : all) {
+    auto* ai = c->GetComponent<AIVehicle>();
+    auto* rb = c->GetComponent<Rigidbody>();
+    if (ai && !ai->dead && ai->vehicleStatus == VehicleStatus::AI && rb && glm::length(rb->velocity()) > 3.0f) {
+      traffic = c;
+      break;
+    }
+  }
+  ASSERT_NE(traffic, nullptr);
+  const Transform& t = traffic->transform();
+  const Vec3 ahead = SafeNormalize(Vec3(t.forward().x, 0, t.forward().z));
+  GameObject* left = run.scene().Instantiate("Car_compact", t.position() + ahead * 18.0f + Vec3(0, 0.5f, 0),
+                                             LookRotation(ahead, kUp));
+  ASSERT_NE(left, nullptr);
+  float nearest = 1e9f;
+  for (int i = 0; i < 600; ++i) {
+    run.Frames(1);
+    nearest = std::min(nearest, Distance(traffic->transform().position(), left->transform().position()));
+  }
+  auto* ai = traffic->GetComponent<AIVehicle>();
+  EXPECT_GT(nearest, 4.5f) << "bumper to bumper at worst, never into it";
+  EXPECT_FALSE(ai->dead);
 }
 
 }  // namespace
