@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/RagdollRig.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "hud/Minimap.h"
 #include "vehicles/AIVehicle.h"
 #include "weapons/Weapon.h"
@@ -274,6 +275,36 @@ TEST(ZombieAI, MinimapMarkerWhileInPlay) {
   zn::GameObject* again = st.pool->TakeFromPool(PoolObjs::zombies, {0, 0, 20}, zn::kIdentity, 0);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(map->iconCount(), 1u);
+}
+
+}  // namespace
+}  // namespace Zarnet
+
+namespace Zarnet {
+namespace {
+
+// Gore taken from the pool flies apart where the zombie was and comes to rest on the ground
+// there, however far away the pool keeps its pieces.
+TEST(ZombieAI, GorePiecesLandWhereTheZombieWas) {
+  PopulationStage st;
+  ZombieAI* z = st.Zombie({4, 0, 12});
+  st.Frames(2);
+  const zn::Vec3 at = z->transform().position();
+  z->MeatsCreate();
+  st.Seconds(3.0f);
+  std::vector<MeatPosition*> gore;
+  st.scene.FindObjectsOfType(gore);
+  ASSERT_FALSE(gore.empty());
+  int pieces = 0;
+  for (MeatPosition* m : gore)
+    for (zn::Transform* piece : m->transform().children()) {
+      if (!piece->gameObject().GetComponent<zn::Rigidbody>()) continue;
+      ++pieces;
+      const zn::Vec3 p = piece->position();
+      EXPECT_GT(p.y, -0.5f) << piece->gameObject().name() << " fell through the ground";
+      EXPECT_LT(glm::length(zn::Vec3(p.x - at.x, 0, p.z - at.z)), 12.0f) << piece->gameObject().name();
+    }
+  EXPECT_GT(pieces, 3);
 }
 
 }  // namespace
