@@ -9,6 +9,7 @@ namespace zn {
 namespace {
 // Stamps of pose changes, increasing across every transform (main thread only).
 uint64_t gPoseStamp = 0;
+uint64_t gWatchedWrites = 0;
 }  // namespace
 
 // A write only stamps the transform and its hierarchy's root; descendants find out when
@@ -19,7 +20,14 @@ uint64_t gPoseStamp = 0;
 void Transform::MarkDirty() {
   stamp_ = ++gPoseStamp;
   root_->treeStamp_ = stamp_;
+  if (watched_) ++gWatchedWrites;
 }
+
+void Transform::Watch() {
+  for (Transform* t = this; t && !t->watched_; t = t->parent_) t->watched_ = true;
+}
+
+uint64_t Transform::watchedWrites() { return gWatchedWrites; }
 
 uint64_t Transform::Chain() const {
   const uint64_t tree = root_->treeStamp_;
@@ -163,6 +171,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
   Vec3 s = lossyScale();
   DetachFromParent();
   if (newParent) AttachNew(newParent);
+  if (watched_ && newParent) newParent->Watch();
   if (keepWorld) {
     Vec3 ps = newParent ? newParent->lossyScale() : Vec3(1.0f);
     localPosition_ = newParent ? Vec3(newParent->worldToLocal() * Vec4(p, 1.0f)) : p;

@@ -250,7 +250,8 @@ TEST_F(BodyTest, ObjectsUnderABodyFollowThePoseTheStepWrote) {
 }
 
 // A static collider several levels under a plain object moves in the world when an
-// ancestor moves, also after many steps of nothing moving, and a ray finds it there.
+// ancestor moves, also after many steps of nothing moving, and a ray finds it there; one
+// put on another layer leaves the rays that skip that layer.
 TEST_F(BodyTest, StaticCollidersMoveWithTheirAncestors) {
   GameObject* block = scene.CreateObject("Block");
   GameObject* floor = scene.CreateObject("Floor", &block->transform());
@@ -277,6 +278,11 @@ TEST_F(BodyTest, StaticCollidersMoveWithTheirAncestors) {
     EXPECT_EQ(hit.object, wall);
     EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
   }
+  Steps(30);
+  wall->SetLayer(3);  // now out of the ray's mask
+  Steps(1);
+  RaycastHit hit;
+  EXPECT_FALSE(world->Raycast(Vec3(-3.0f, 1.0f, -5.0f), Vec3(0, 0, 1), 20.0f, hit, ~LayerBit(3)));
 }
 
 }  // namespace
