@@ -1,5 +1,8 @@
 #include "content/CityCars.h"
 
+#include <utility>
+#include <vector>
+
 #include "content/VehicleDamageParts.h"
 
 #include "core/Layers.h"
@@ -34,31 +37,59 @@ struct Lock {
 constexpr Lock kLocks[] = {{"sedan", 0, 8000},   {"compact", 1, 0}, {"taxi", 2, 0},
                            {"cargo", 3, 0},   {"sports", 4, 0},  {"police", 5, 15000}};
 
-// Shared looks of one kind: meshes and materials made once, used by every instance.
+// Looks of one kind: its own hull meshes and paint colour; what every kind has alike (lamps,
+// roof bars, wheels of one size, the plain materials) is one object shared by all kinds, so the
+// renderer draws a street's cars part by part in one instanced call rather than kind by kind.
 struct Looks {
   MeshHandle body, cabin, cargo, wheel, lamp, bar;
-  MaterialHandle paint, glass, tyre, head, tail, reverse, sign, blue, red;
+  MaterialHandle paint, glass, tyre, head, tail, reverse, sign, blue, red, crate;
+  Vec4 paintColor{1.0f};
 };
 
-Looks MakeLooks(const CarSpec& s) {
+// Meshes and materials common to every kind.
+struct CommonLooks {
+  MeshHandle lamp = meshgen::Box(Vec3(0.32f, 0.14f, 0.06f)), bar = meshgen::Box(Vec3(0.42f, 0.14f, 0.26f));
+  std::vector<std::pair<float, MeshHandle>> wheels;  // by radius
+  MaterialHandle paint = MakeMaterial(Vec4(1.0f));     // white: each body carries its kind's colour
+  MaterialHandle glass = MakeMaterial(Vec4(0.12f, 0.16f, 0.22f, 1.0f));
+  MaterialHandle tyre = MakeMaterial(Vec4(0.08f, 0.08f, 0.08f, 1.0f));
+  MaterialHandle head = MakeMaterial(Vec4(1.0f, 0.97f, 0.8f, 1.0f));
+  MaterialHandle tail = MakeMaterial(Vec4(0.75f, 0.05f, 0.05f, 1.0f));
+  MaterialHandle reverse = MakeMaterial(Vec4(0.92f, 0.92f, 0.92f, 1.0f));
+  MaterialHandle sign = MakeMaterial(Vec4(1.0f, 0.85f, 0.1f, 1.0f));
+  MaterialHandle blue = MakeMaterial(Vec4(0.1f, 0.3f, 1.0f, 1.0f));
+  MaterialHandle red = MakeMaterial(Vec4(1.0f, 0.1f, 0.1f, 1.0f));
+  MaterialHandle crate = MakeMaterial(Vec4(0.85f));
+
+  const MeshHandle& Wheel(float radius) {
+    for (const auto& [r, m] : wheels)
+      if (r == radius) return m;
+    wheels.emplace_back(radius, meshgen::Cylinder(radius, 0.28f, 14));
+    return wheels.back().second;
+  }
+};
+
+Looks MakeLooks(const CarSpec& s, CommonLooks& c) {
   Looks l;
   Vec3 b = s.bodySize;
   l.body = meshgen::RoundedBox(b, 0.12f);
   bool truck = s.vehicleType == VehicleType::Cargo;
   l.cabin = meshgen::RoundedBox(Vec3(b.x * 0.9f, b.y * (truck ? 1.1f : 0.7f), b.z * (truck ? 0.28f : 0.5f)), 0.1f);
   l.cargo = meshgen::Box(Vec3(b.x * 1.02f, b.y * 1.9f, b.z * 0.62f));
-  l.wheel = meshgen::Cylinder(s.wheel.Radius, 0.28f, 14);
-  l.lamp = meshgen::Box(Vec3(0.32f, 0.14f, 0.06f));
-  l.bar = meshgen::Box(Vec3(0.42f, 0.14f, 0.26f));
-  l.paint = MakeMaterial(s.color);
-  l.glass = MakeMaterial(Vec4(0.12f, 0.16f, 0.22f, 1.0f));
-  l.tyre = MakeMaterial(Vec4(0.08f, 0.08f, 0.08f, 1.0f));
-  l.head = MakeMaterial(Vec4(1.0f, 0.97f, 0.8f, 1.0f));
-  l.tail = MakeMaterial(Vec4(0.75f, 0.05f, 0.05f, 1.0f));
-  l.reverse = MakeMaterial(Vec4(0.92f, 0.92f, 0.92f, 1.0f));
-  l.sign = MakeMaterial(Vec4(1.0f, 0.85f, 0.1f, 1.0f));
-  l.blue = MakeMaterial(Vec4(0.1f, 0.3f, 1.0f, 1.0f));
-  l.red = MakeMaterial(Vec4(1.0f, 0.1f, 0.1f, 1.0f));
+  l.wheel = c.Wheel(s.wheel.Radius);
+  l.lamp = c.lamp;
+  l.bar = c.bar;
+  l.paint = c.paint;
+  l.paintColor = s.color;
+  l.glass = c.glass;
+  l.tyre = c.tyre;
+  l.head = c.head;
+  l.tail = c.tail;
+  l.reverse = c.reverse;
+  l.sign = c.sign;
+  l.blue = c.blue;
+  l.red = c.red;
+  l.crate = c.crate;
   return l;
 }
 
@@ -67,6 +98,14 @@ GameObject* Part(Scene& s, Transform& parent, const char* name, Vec3 local, cons
   GameObject* o = s.CreateObject(name, &parent);
   o->transform().SetLocalPosition(local);
   o->AddComponent<MeshRenderer>(m, mat);
+  return o;
+}
+
+// A lamp or sign set into the hull: too thin to cast a shadow of its own.
+GameObject* Lamp(Scene& s, Transform& parent, const char* name, Vec3 local, const MeshHandle& m,
+                 const MaterialHandle& mat) {
+  GameObject* o = Part(s, parent, name, local, m, mat);
+  o->GetComponent<MeshRenderer>()->castShadows = false;
   return o;
 }
 
@@ -119,16 +158,17 @@ void Dress(GameObject& root, const CarSpec& s, const Looks& l) {
   const float front = b.z * 0.5f, halfW = b.x * 0.5f;
   const bool truck = s.vehicleType == VehicleType::Cargo;
 
-  if (Transform* body = rt.Find("Body")) body->gameObject().AddComponent<MeshRenderer>(l.body, l.paint);
+  if (Transform* body = rt.Find("Body")) body->gameObject().AddComponent<MeshRenderer>(l.body, l.paint)->SetColor(l.paintColor);
   float cabinZ = truck ? front - b.z * 0.16f : -b.z * 0.06f;
   float cabinH = b.y * (truck ? 1.1f : 0.7f);
-  Part(scene, rt, "Cabin", Vec3(0.0f, bodyY + (b.y + cabinH) * 0.5f, cabinZ), l.cabin, truck ? l.paint : l.glass);
-  if (truck) Part(scene, rt, "CargoBox", Vec3(0.0f, bodyY + b.y * 1.35f, -b.z * 0.17f), l.cargo, MakeMaterial(Vec4(0.85f)));
+  GameObject* cabin = Part(scene, rt, "Cabin", Vec3(0.0f, bodyY + (b.y + cabinH) * 0.5f, cabinZ), l.cabin, truck ? l.paint : l.glass);
+  if (truck) cabin->GetComponent<MeshRenderer>()->SetColor(l.paintColor);
+  if (truck) Part(scene, rt, "CargoBox", Vec3(0.0f, bodyY + b.y * 1.35f, -b.z * 0.17f), l.cargo, l.crate);
   float roofY = bodyY + b.y * 0.5f + cabinH + 0.07f;
-  if (s.vehicleType == VehicleType::Taxi) Part(scene, rt, "TaxiSign", Vec3(0.0f, roofY, cabinZ), l.bar, l.sign);
+  if (s.vehicleType == VehicleType::Taxi) Lamp(scene, rt, "TaxiSign", Vec3(0.0f, roofY, cabinZ), l.bar, l.sign);
   if (s.police) {
-    Part(scene, rt, "BarBlue", Vec3(-0.22f, roofY, cabinZ), l.bar, l.blue);
-    Part(scene, rt, "BarRed", Vec3(0.22f, roofY, cabinZ), l.bar, l.red);
+    Lamp(scene, rt, "BarBlue", Vec3(-0.22f, roofY, cabinZ), l.bar, l.blue);
+    Lamp(scene, rt, "BarRed", Vec3(0.22f, roofY, cabinZ), l.bar, l.red);
   }
 
   // Visual wheels: the controller turns these; the tyre mesh lies along the axle (x).
@@ -145,7 +185,7 @@ void Dress(GameObject& root, const CarSpec& s, const Looks& l) {
   auto* cc = root.GetComponent<CarComponents>();
   for (float side : {-1.0f, 1.0f}) {
     Vec3 at(side * halfW * 0.62f, bodyY + 0.1f, front + 0.01f);
-    Part(scene, rt, "HeadlightGlass", at, l.lamp, l.head);
+    Lamp(scene, rt, "HeadlightGlass", at, l.lamp, l.head);
     GameObject* beam = scene.CreateObject(side < 0 ? "Headlight L" : "Headlight R", &rt);
     beam->transform().SetLocalPosition(at + Vec3(0.0f, 0.0f, 0.1f));
     beam->transform().SetLocalRotation(Euler(6.0f, 0.0f, 0.0f));
@@ -153,10 +193,10 @@ void Dress(GameObject& root, const CarSpec& s, const Looks& l) {
     h->spotAngle = 55.0f;
     beam->SetActive(false);
     cc->headlights.push_back(beam);
-    GameObject* tail = Part(scene, rt, "BrakeLight", Vec3(side * halfW * 0.62f, bodyY + 0.1f, -front - 0.01f), l.lamp, l.tail);
+    GameObject* tail = Lamp(scene, rt, "BrakeLight", Vec3(side * halfW * 0.62f, bodyY + 0.1f, -front - 0.01f), l.lamp, l.tail);
     vc->carLights.brakeLights.push_back(AddLight(*tail, Light::Type::Point, Vec3(1.0f, 0.1f, 0.05f), 3.0f, 0.0f));
   }
-  GameObject* rev = Part(scene, rt, "ReverseLight", Vec3(0.0f, bodyY + 0.1f, -front - 0.01f), l.lamp, l.reverse);
+  GameObject* rev = Lamp(scene, rt, "ReverseLight", Vec3(0.0f, bodyY + 0.1f, -front - 0.01f), l.lamp, l.reverse);
   vc->carLights.reverseLights.push_back(AddLight(*rev, Light::Type::Point, Vec3(1.0f), 3.0f, 0.0f));
 
   // Sounds.
@@ -205,8 +245,9 @@ std::vector<CarTemplate> RegisterCarTemplates(Scene& scene, const std::string& d
                                                   lock.carId, lock.carPrice});
   RegisterSkid(scene);
   auto damage = std::make_shared<DamageLooks>(DamageLooks::Make());
+  CommonLooks common;
   for (const CarTemplate& t : cars) {
-    auto looks = std::make_shared<Looks>(MakeLooks(t.spec));
+    auto looks = std::make_shared<Looks>(MakeLooks(t.spec, common));
     CarTemplate copy = t;
     scene.templates().Register(t.name, [copy, looks, damage](GameObject& root) {
       Scene& s = root.scene();

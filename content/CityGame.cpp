@@ -186,9 +186,11 @@ void BuildCityGame(Scene& scene, const CityGameOptions& options) {
   cam->isCrouching = ih->p_references->isCrouching;
   cam->isScope = ih->p_references->isScope;
   cam->isLeftPivot = ih->p_references->isLeftPivot;
-  // The scope body (layer 11) shows on the rifle in the normal view and is hidden in the eyepiece.
-  cam->normalMask = 0xffffffffu;
-  cam->scopeMask = 0xffffffffu & ~(1u << kScopeLayer);
+  // The scope body (layer 11) shows on the rifle in the normal view and is hidden in the
+  // eyepiece. Neither view shows the map below the streets (the map cameras alone draw it).
+  const uint32_t mapLayers = Zarnet::LayerMask(kMapLayer, kMapIconLayer);
+  cam->normalMask = ~mapLayers;
+  cam->scopeMask = ~(mapLayers | Zarnet::LayerMask(kScopeLayer));
 
   BuildCityHud(scene, *gm, *pm, *cam);
   if (GameObject* canvas = scene.Find("Canvas")) {

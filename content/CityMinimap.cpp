@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "character/CameraHandler.h"
 #include "content/UiBuild.h"
 #include "content/city/CityLayout.h"
 #include "content/city/CityMeshBuilder.h"
@@ -201,19 +200,13 @@ const Image* BuildCityMinimap(Scene& scene, Transform& canvas, GameObject& playe
   bigCamera->depth = -11.0f;
   bigCamera->SetEnabled(false);
   map->bigCam = bigObj;
-  // The street view never shows the map, nor do the masks the view handler switches it to
-  // (the map lies under the ground: it would cost draw calls and hide behind the street).
+  // The street view never shows the map (it lies under the ground: it would cost draw calls
+  // and hide behind the street); the view handler's own masks leave it out where they are set.
   const uint32_t mapLayers = (1u << kMapLayer) | (1u << kMapIconLayer);
   std::vector<Camera*> cameras;
   scene.FindObjectsOfType(cameras);
   for (Camera* c : cameras)
     if (c != camera && c != bigCamera) c->cullingMask &= ~mapLayers;
-  std::vector<CameraHandler*> handlers;
-  scene.FindObjectsOfType(handlers);
-  for (CameraHandler* h : handlers) {
-    h->normalMask &= ~mapLayers;
-    h->scopeMask &= ~mapLayers;
-  }
 
   // The picture, top-left under the health gauge and the stamina bar.
   RectTransform* frame = ui::Rect(scene, "BorderMap", &canvas, {0, 0}, {300, 300}, {26, 236});

@@ -2,6 +2,8 @@
 
 #include <deque>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "character/StatesManager.h"
 #include "content/UiBuild.h"
@@ -26,6 +28,27 @@ using namespace Zarnet;
 class WeaponIconSet : public Component {
  public:
   std::deque<Image> icons;  // deque: pointers to earlier icons stay valid
+};
+
+// Keeps the selector's icon on the weapon in hand however it got there (the desktop's next-weapon
+// key, a pick-up, the bot), not only after a click on a selector button.
+class IconFollowsHand : public Component {
+ public:
+  Weak<StatesManager> player;
+  Weak<AnimationWeapon> selector;
+  std::vector<std::pair<int, const Image*>> icons;  // weapon id → icon, filled once
+  int shown = -1;
+
+  void OnFrame() override {
+    StatesManager* p = player.get();
+    AnimationWeapon* a = selector.get();
+    if (!p || !a || !p->curWeapon.w_actual) return;
+    const int id = p->curWeapon.w_actual->id;
+    if (id == shown) return;
+    shown = id;
+    for (const auto& [weaponId, icon] : icons)
+      if (weaponId == id) a->SpriteWeapon(icon);
+  }
 };
 
 const Vec4 kPanel{0.08f, 0.09f, 0.12f, 0.7f}, kTab{0.2f, 0.22f, 0.28f, 0.9f};
@@ -80,6 +103,9 @@ void BuildCityWeaponSelector(Transform& canvas, PlayerManager& pm) {
     aw->pages[static_cast<size_t>(p)] = &rows[p]->gameObject();
   }
   const Image* pistolIcon = nullptr;
+  auto* follow = iconSet->gameObject().AddComponent<IconFollowsHand>();
+  follow->player = player;
+  follow->selector = aw;
   for (UIWeapon& entry : pm.weapons) {
     const Weapon* w = nullptr;
     for (const auto& cand : player->r_manager->all_weapons)
@@ -87,6 +113,7 @@ void BuildCityWeaponSelector(Transform& canvas, PlayerManager& pm) {
     if (!w) continue;
     Image& icon = iconSet->icons.emplace_back();
     MakeWeaponIcon(*w, icon);
+    follow->icons.emplace_back(w->id, &icon);
     if (w->id == 0) aw->fist = &icon;
     if (w->id == 1) pistolIcon = &icon;
     const int p = static_cast<int>(w->page);

@@ -8,7 +8,8 @@
 namespace zn {
 
 /// Draws a mesh with a material at its object's transform. Renderers sharing mesh and
-/// material are drawn together in one instanced call.
+/// material are drawn together in one instanced call; small meshes (a few hundred vertices)
+/// sharing a material are merged into one call whatever their mesh, each in its own colour.
 class MeshRenderer : public Renderable {
  public:
   MeshRenderer() : Renderable(kTagMeshRenderer) {}

@@ -9,6 +9,10 @@
 #include "content/city/CityLayout.h"
 #include "core/Item.h"
 #include "core/PlayerManager.h"
+#include "engine/ui/UiImage.h"
+#include "weapons/AnimationWeapon.h"
+#include "weapons/Weapon.h"
+#include "weapons/WeaponUIButton.h"
 #include "vehicles/DriveVehicle.h"
 #include "tests/content/CityRun.h"
 #include "core/ObjectPooler.h"
@@ -102,6 +106,31 @@ TEST(CityGame, OnFootControlsFitTheScreenWithoutOverlapping) {
 }
 
 // The city's pick-ups lie at its pick-up points; walking into a money one pays 45 to 54.
+// The selector's icon shows the weapon in hand also when the desktop's next-weapon key changed it:
+// the icon on that weapon's own selector button.
+TEST(CityGame, TheSelectorIconFollowsTheNextWeaponKey) {
+  CityRun run("", {1280.0f, 720.0f});
+  ASSERT_NE(run.player, nullptr);
+  run.Frames(2);
+  auto* selector = run.scene().FindObjectOfType<Zarnet::AnimationWeapon>(/*includeInactive=*/true);
+  ASSERT_NE(selector, nullptr);
+  for (int press = 0; press < 3; ++press) {
+    run.player->EquipNextRuntimeWeapon();
+    run.Frames(1);
+    const Zarnet::Weapon* w = run.player->curWeapon.w_actual;
+    ASSERT_NE(w, nullptr);
+    GameObject* button = nullptr;
+    std::vector<Zarnet::WeaponUIButton*> buttons;
+    run.scene().FindObjectsOfType(buttons, /*includeInactive=*/true);
+    for (Zarnet::WeaponUIButton* b : buttons)
+      if (b->weaponID == w->id) button = &b->gameObject();
+    ASSERT_NE(button, nullptr) << w->name;
+    Transform* icon = button->transform().Find("Icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(selector->curWeap->sprite, icon->gameObject().GetComponent<UiImage>()->sprite) << w->name;
+  }
+}
+
 TEST(CityGame, PickUpsLieAtThePickUpPointsAndPayWhenTouched) {
   CityRun run("");
   ASSERT_NE(run.player, nullptr);

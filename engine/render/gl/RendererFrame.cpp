@@ -236,10 +236,10 @@ void Renderer::Gpu::DrawOverlay(Scene& scene, int width, int height) {
   static_assert(sizeof(DrawList2D::Vertex) == sizeof(OverlayVertex));
   BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui->vertices.size() * sizeof(DrawList2D::Vertex)),
              ui->vertices.data(), GL_STREAM_DRAW);
-  BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui->indices.size() * sizeof(uint32_t)),
-             ui->indices.data(), GL_STREAM_DRAW);
-  for (const auto& c : ui->commands) {
-    if (c.indexCount == 0 || c.firstIndex + c.indexCount > ui->indices.size()) continue;
+  overlayBatches_.Build(*ui);
+  const std::vector<uint32_t>& idx = overlayBatches_.indices;
+  BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STREAM_DRAW);
+  for (const OverlayBatches::Batch& c : overlayBatches_.batches) {
     if (c.clip.z >= 0.0f) {
       Enable(GL_SCISSOR_TEST);
       Scissor(static_cast<GLint>(c.clip.x), static_cast<GLint>(height - c.clip.y - c.clip.w),

@@ -38,10 +38,10 @@ Renderer::Gpu::~Gpu() {
   for (auto& [img, t] : textures_) DeleteTextures(1, &t.id);
   for (auto& [rt, t] : textureTargets_) FreeTarget(t);
   FreeTarget(main_);
-  GLuint bufs[] = {instanceVbo_, spriteVbo_, overlayVbo_, overlayIbo_};
-  DeleteBuffers(4, bufs);
-  GLuint vaos[] = {emptyVao_, spriteVao_, overlayVao_};
-  DeleteVertexArrays(3, vaos);
+  GLuint bufs[] = {instanceVbo_, spriteVbo_, overlayVbo_, overlayIbo_, merged_.vbo, merged_.ibo};
+  DeleteBuffers(6, bufs);
+  GLuint vaos[] = {emptyVao_, spriteVao_, overlayVao_, merged_.vao};
+  DeleteVertexArrays(4, vaos);
   GLuint texs[] = {white_, shadowTex_};
   DeleteTextures(2, texs);
   if (shadowFbo_) DeleteFramebuffers(1, &shadowFbo_);
@@ -57,7 +57,7 @@ uint64_t Renderer::Gpu::Bytes() const {
   b += static_cast<uint64_t>(shadowRes_) * static_cast<uint64_t>(shadowRes_) * 4;
   // Streamed buffers hold at most what their staging arrays ever held.
   b += instances_.capacity() * sizeof(Instance) + spriteVerts_.capacity() * sizeof(SpriteVertex) +
-       overlayVerts_.capacity() * sizeof(OverlayVertex);
+       overlayVerts_.capacity() * sizeof(OverlayVertex) + mergedBytes_;
   return b;
 }
 
@@ -84,6 +84,13 @@ Renderer::GpuResult Renderer::Gpu::Init(GlProcLoader loader, bool gles, std::str
       !overlay_.Build("overlay", header, shaders::kOverlayVertex, shaders::kOverlayFragment, error))
     return GpuResult::ShaderError;
 
+  MakeMeshVao(merged_);
+  BindVertexArray(0);
+  // A street's crowd and cars fit without growing the stream in a steady frame.
+  mergedVerts_.reserve(32 * 1024);
+  mergedIndices_.reserve(48 * 1024);
+  buckets_.reserve(32);
+  groupBucket_.reserve(512);
   GenVertexArrays(1, &emptyVao_);
   GenBuffers(1, &instanceVbo_);
   // Sprite stream: position, uv, colour.
@@ -201,26 +208,30 @@ void Renderer::Gpu::FreeTarget(Target& t) {
   t = Target();
 }
 
+void Renderer::Gpu::MakeMeshVao(GpuMesh& g) {
+  GenVertexArrays(1, &g.vao);
+  GenBuffers(1, &g.vbo);
+  GenBuffers(1, &g.ibo);
+  BindVertexArray(g.vao);
+  BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  using V = Mesh::Vertex;
+  for (GLuint i = 0; i < 4; ++i) EnableVertexAttribArray(i);
+  VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, position)));
+  VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, normal)));
+  VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, uv)));
+  VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, color)));
+  for (GLuint i = kInstanceLoc; i < kInstanceLoc + 5; ++i) {
+    EnableVertexAttribArray(i);
+    VertexAttribDivisor(i, 1);
+  }
+}
+
 Renderer::Gpu::GpuMesh* Renderer::Gpu::GetMesh(const MeshHandle& mesh) {
   GpuMesh& g = meshes_[mesh->id];
   if (g.vao && g.version == mesh->version) return &g;
   if (!g.vao) {
-    GenVertexArrays(1, &g.vao);
-    GenBuffers(1, &g.vbo);
-    GenBuffers(1, &g.ibo);
-    BindVertexArray(g.vao);
-    BindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    using V = Mesh::Vertex;
-    for (GLuint i = 0; i < 4; ++i) EnableVertexAttribArray(i);
-    VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, position)));
-    VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, normal)));
-    VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, uv)));
-    VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, color)));
-    for (GLuint i = kInstanceLoc; i < kInstanceLoc + 5; ++i) {
-      EnableVertexAttribArray(i);
-      VertexAttribDivisor(i, 1);
-    }
+    MakeMeshVao(g);
   } else {
     BindVertexArray(g.vao);
     BindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -352,8 +363,11 @@ void Renderer::Gpu::ShadowPass(const RenderLists& L, const CameraView& mainView,
   });
   shadowCasters = static_cast<int>(items_.size());
   GroupItems(batching_);
+  PlanMerge(L, true, true);
   instances_.clear();
   for (const DrawItem& it : items_) instances_.push_back({L.meshMatrices[it.index], Vec4(1.0f)});
+  identityInstance_ = static_cast<uint32_t>(instances_.size());
+  instances_.push_back({Mat4(1.0f), Vec4(1.0f)});
   UploadInstances();
 
   BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -368,9 +382,15 @@ void Renderer::Gpu::ShadowPass(const RenderLists& L, const CameraView& mainView,
   CullFace(GL_FRONT);
   depth_.Use();
   UniformMatrix4fv(depth_.Loc("uLightViewProj"), 1, GL_FALSE, &sun_.lightViewProj[0][0]);
-  for (const DrawGroup& grp : groups_) {
+  for (size_t gi = 0; gi < groups_.size(); ++gi) {
+    const DrawGroup& grp = groups_[gi];
     const DrawItem& first = items_[grp.first];
     if (first.twoSided) Disable(GL_CULL_FACE);  // sorted last, so it stays off
+    if (const uint32_t bucket = groupBucket_[gi]; bucket != kNoBucket) {
+      if (!buckets_[bucket].drawn) DrawMerged(bucket);
+      buckets_[bucket].drawn = true;
+      continue;
+    }
     GpuMesh* g = GetMesh(L.meshes[first.index]->mesh);
     BindInstances(*g, grp.first);
     DrawElementsInstanced(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(grp.count));

@@ -8,6 +8,7 @@
 
 #include "engine/core/Image.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/OverlayBatches.h"
 #include "engine/render/RenderLists.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlApi.h"
@@ -90,6 +91,16 @@ struct Renderer::Gpu {
     uint32_t first, count;
     float distance;  // of its nearest item
   };
+  // Small meshes that would each cost a draw, moved into world space on the CPU and drawn by
+  // one call per material: crowds of differently built people, cars of several kinds.
+  struct MergeBucket {
+    const Material* material;
+    bool receiveShadows, twoSided;
+    uint32_t groups;
+    uint32_t firstVertex, vertexCount, firstIndex, indexCount;
+    uint32_t fillVertex, fillIndex;
+    bool drawn;
+  };
   struct Sun {
     bool present = false, shadows = false;
     Vec3 dir{0, -1, 0}, color{0.0f};
@@ -102,10 +113,17 @@ struct Renderer::Gpu {
   void CopyMainToWindow(int width, int height);
   void FreeTarget(Target& t);
   GpuMesh* GetMesh(const MeshHandle& mesh);
+  /// A vertex array with the mesh layout and the instance attributes, on new buffers.
+  void MakeMeshVao(GpuMesh& g);
   GLuint GetTexture(const Image* image, bool repeat = false);
   void BindInstances(GpuMesh& m, size_t firstInstance);
   void UploadInstances();
   void GroupItems(bool batching);
+  /// Picks the groups of small meshes to draw merged (by material; in the shadow pass by face
+  /// culling alone), builds their world-space vertices and uploads them. `allowed`: else none.
+  void PlanMerge(const RenderLists& L, bool shadowPass, bool allowed);
+  /// Draws a merge bucket's triangles (program and material state already set).
+  void DrawMerged(uint32_t bucket);
   void FindSun(const RenderLists& L, const RenderSettings& s);
   void ShadowPass(const RenderLists& L, const CameraView& mainView, const RenderSettings& s);
   /// One camera's pass; `topDown`: into a texture target, drawn with its rows top to bottom so
@@ -163,9 +181,18 @@ struct Renderer::Gpu {
   std::vector<Instance> instances_;
   std::vector<DrawItem> items_;
   std::vector<DrawGroup> groups_;
+  std::vector<MergeBucket> buckets_;
+  std::vector<uint32_t> groupBucket_;  // per group: its bucket, or kNoBucket
+  std::vector<Mesh::Vertex> mergedVerts_;
+  std::vector<uint32_t> mergedIndices_;
+  GpuMesh merged_;               // the stream the buckets are drawn from
+  size_t mergedBytes_ = 0;       // the most the stream ever held
+  uint32_t identityInstance_ = 0;  // index in instances_ of a plain instance (merged draws)
+  static constexpr uint32_t kNoBucket = ~0u;
   std::vector<SpriteVertex> spriteVerts_;
   std::vector<SpriteBatch> spriteBatches_;
   std::vector<OverlayVertex> overlayVerts_;
+  OverlayBatches overlayBatches_;
   std::vector<char> textScratch_;
   Sun sun_;
   uint64_t frame_ = 0;

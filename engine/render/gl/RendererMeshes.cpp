@@ -148,11 +148,18 @@ void Renderer::Gpu::DrawMeshes(RenderLists& L, CameraView& v, bool transparent, 
       return a.distance != b.distance ? a.distance < b.distance : a.first < b.first;
     });
   }
+  PlanMerge(L, false, !transparent);
   instances_.clear();
   for (const DrawItem& it : items_) instances_.push_back({L.meshMatrices[it.index], L.meshes[it.index]->color()});
+  identityInstance_ = static_cast<uint32_t>(instances_.size());
+  instances_.push_back({Mat4(1.0f), Vec4(1.0f)});
   UploadInstances();
   currentLit_ = nullptr;  // another program may have been used since
-  for (const DrawGroup& grp : groups_) {
+  for (size_t gi = 0; gi < groups_.size(); ++gi) {
+    const DrawGroup& grp = groups_[gi];
+    // A merged bucket goes where its nearest group would have gone.
+    const uint32_t bucket = groupBucket_[gi];
+    if (bucket != kNoBucket && buckets_[bucket].drawn) continue;
     const DrawItem& first = items_[grp.first];
     const MeshRenderer* r = L.meshes[first.index];
     const Material* mat = first.material;
@@ -173,13 +180,21 @@ void Renderer::Gpu::DrawMeshes(RenderLists& L, CameraView& v, bool transparent, 
     }
     BindTexture(GL_TEXTURE_2D, GetTexture(mat ? mat->texture : nullptr, mat && mat->repeatTexture));
     if (mat && mat->doubleSided) Disable(GL_CULL_FACE);
-    GpuMesh* g = GetMesh(r->mesh);
-    BindInstances(*g, grp.first);
-    DrawElementsInstanced(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(grp.count));
-    ++drawCalls;
-    triangles += static_cast<int64_t>(g->count / 3) * static_cast<int64_t>(grp.count);
+    int64_t drawn = 0;
+    if (bucket != kNoBucket) {
+      buckets_[bucket].drawn = true;
+      DrawMerged(bucket);
+      drawn = buckets_[bucket].indexCount / 3;
+    } else {
+      GpuMesh* g = GetMesh(r->mesh);
+      BindInstances(*g, grp.first);
+      DrawElementsInstanced(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(grp.count));
+      ++drawCalls;
+      drawn = static_cast<int64_t>(g->count / 3) * static_cast<int64_t>(grp.count);
+      triangles += drawn;
+    }
     if (mat && mat->doubleSided) Enable(GL_CULL_FACE);
-    unflushed_ += static_cast<int64_t>(g->count / 3) * static_cast<int64_t>(grp.count);
+    unflushed_ += drawn;
     if (flushTriangles_ > 0 && unflushed_ >= flushTriangles_) {
       Flush();
       unflushed_ = 0;
