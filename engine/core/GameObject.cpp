@@ -9,7 +9,17 @@ GameObject::GameObject(Scene& scene, std::string name)
 
 GameObject::~GameObject() = default;
 
-void GameObject::SetLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+namespace {
+uint64_t gLayerChanges = 0;
+}  // namespace
+
+void GameObject::SetLayer(int layer) {
+  const int l = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+  if (l != layer_) ++gLayerChanges;
+  layer_ = l;
+}
+
+uint64_t GameObject::layerChanges() { return gLayerChanges; }
 
 void GameObject::SetLayerRecursive(int layer) {
   SetLayer(layer);

@@ -32,6 +32,9 @@ class GameObject : public Tracked {
   /// Layer number 0–31; values outside are clamped.
   int layer() const { return layer_; }
   void SetLayer(int layer);
+  /// Counts layer changes of every object so far (main thread): unchanged means no object
+  /// changed its layer in between.
+  static uint64_t layerChanges();
   /// Sets the layer on this object and every descendant.
   void SetLayerRecursive(int layer);
 

@@ -44,8 +44,7 @@ GameObject* Scene::NewObject(std::string name, Transform* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject* o = objects_.back().get();
   if (parent) {
-    o->transform().parent_ = parent;
-    parent->children_.push_back(&o->transform());
+    o->transform().AttachNew(parent);
     o->activeInHierarchy_ = parent->gameObject().activeInHierarchy();
     o->layer_ = parent->gameObject().layer();
   }

@@ -9,31 +9,52 @@ namespace zn {
 namespace {
 // Stamps of pose changes, increasing across every transform (main thread only).
 uint64_t gPoseStamp = 0;
+uint64_t gWatchedWrites = 0;
 }  // namespace
 
-// A dirty transform's whole subtree is dirty (marking walks down; cleaning a child cleans its
-// ancestors first), so marking stops at the first dirty one. The version of a descendant
-// follows from the stamps up its chain, so a pose write no longer walks the subtree: setting
-// every bone of a skeleton visits each bone about once instead of ~5 times.
+// A write only stamps the transform and its hierarchy's root; descendants find out when
+// they are read. Whether anything up a chain changed is the newest stamp along it,
+// remembered per transform until the next write in the same hierarchy, so reading a whole
+// skeleton or city block costs one step per transform, moving a body never walks the
+// objects under it, and moving one zombie leaves the city's cached chains valid.
 void Transform::MarkDirty() {
   stamp_ = ++gPoseStamp;
-  MarkSubtreeDirty();
+  root_->treeStamp_ = stamp_;
+  if (watched_) ++gWatchedWrites;
 }
 
-void Transform::MarkSubtreeDirty() {
-  if (dirty_) return;
-  dirty_ = true;
-  for (Transform* c : children_) c->MarkSubtreeDirty();
+void Transform::Watch() {
+  for (Transform* t = this; t && !t->watched_; t = t->parent_) t->watched_ = true;
 }
 
-uint32_t Transform::version() const {
-  uint64_t v = stamp_;
-  for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->stamp_);
-  return static_cast<uint32_t>(v);
+uint64_t Transform::watchedWrites() { return gWatchedWrites; }
+
+uint64_t Transform::Chain() const {
+  const uint64_t tree = root_->treeStamp_;
+  if (checkedAt_ == tree) return chain_;
+  uint64_t c = stamp_;
+  if (parent_) c = std::max(c, parent_->Chain());
+  chain_ = c;
+  checkedAt_ = tree;
+  return c;
 }
+
+void Transform::SetRootBelow(Transform* root) {
+  root_ = root;
+  for (Transform* c : children_) c->SetRootBelow(root);
+}
+
+void Transform::AttachNew(Transform* parent) {
+  parent_ = parent;
+  parent->children_.push_back(this);
+  SetRootBelow(parent->root_);
+}
+
+uint32_t Transform::version() const { return static_cast<uint32_t>(Chain()); }
 
 void Transform::UpdateWorld() const {
-  if (!dirty_) return;
+  const uint64_t c = Chain();
+  if (c == worldChain_) return;
   if (parent_) {
     world_ = parent_->localToWorld() * Trs(localPosition_, localRotation_, localScale_);
     worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
@@ -41,7 +62,7 @@ void Transform::UpdateWorld() const {
     world_ = Trs(localPosition_, localRotation_, localScale_);
     worldRotation_ = localRotation_;
   }
-  dirty_ = false;
+  worldChain_ = c;
 }
 
 const Mat4& Transform::localToWorld() const {
@@ -138,6 +159,8 @@ void Transform::DetachFromParent() {
   auto& sib = parent_->children_;
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   parent_ = nullptr;
+  SetRootBelow(this);
+  MarkDirty();
 }
 
 void Transform::SetParent(Transform* newParent, bool keepWorld) {
@@ -147,8 +170,8 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
   Quat r = rotation();
   Vec3 s = lossyScale();
   DetachFromParent();
-  parent_ = newParent;
-  if (newParent) newParent->children_.push_back(this);
+  if (newParent) AttachNew(newParent);
+  if (watched_ && newParent) newParent->Watch();
   if (keepWorld) {
     Vec3 ps = newParent ? newParent->lossyScale() : Vec3(1.0f);
     localPosition_ = newParent ? Vec3(newParent->worldToLocal() * Vec4(p, 1.0f)) : p;
@@ -186,11 +209,7 @@ Transform* Transform::FindDeep(std::string_view name) const {
   return nullptr;
 }
 
-Transform& Transform::root() {
-  Transform* t = this;
-  while (t->parent_) t = t->parent_;
-  return *t;
-}
+Transform& Transform::root() { return *root_; }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
   for (const Transform* t = this; t; t = t->parent_)

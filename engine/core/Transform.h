@@ -18,7 +18,8 @@ struct DrawCorrection {
 enum class Space { World, Self };
 
 /// Position, rotation and scale of a scene object relative to its parent. World values are
-/// cached and recomputed when something up the chain changed.
+/// cached and recomputed on the next read after something up the chain changed; a write
+/// costs the same however many descendants the transform has.
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -89,29 +90,43 @@ class Transform {
   Vec3 drawnPosition() const { return Vec3(drawnLocalToWorld()[3]); }
   Quat drawnRotation() const;
 
-  /// Changes whenever the world pose of this transform changes (own or an ancestor's); costs
-  /// one step per ancestor.
+  /// Changes whenever the world pose of this transform changes (own or an ancestor's); cheap
+  /// when the ancestors were already asked since the last pose write anywhere.
   uint32_t version() const;
+  /// Watches this transform and its ancestors, also ones it is later re-parented under: a
+  /// write to any of them counts in watchedWrites(). For a few users that keep thousands of
+  /// transforms that hardly ever move (static colliders) and want to skip checking them.
+  void Watch();
+  /// Writes to watched transforms so far, over every scene (main thread).
+  static uint64_t watchedWrites();
 
  private:
   friend class GameObject;
   friend class Scene;
   void MarkDirty();
-  void MarkSubtreeDirty();
+  uint64_t Chain() const;
   void UpdateWorld() const;
+  void AttachNew(Transform* parent);
   void DetachFromParent();
+  void SetRootBelow(Transform* root);
 
   GameObject& owner_;
   Transform* parent_ = nullptr;
+  Transform* root_ = this;  // top of the hierarchy this transform is in
+  // Newest own-change stamp up the chain, as of the root's treeStamp_ == checkedAt_.
+  mutable uint64_t chain_ = 0;
+  mutable uint64_t checkedAt_ = ~uint64_t{0};
+  mutable uint64_t worldChain_ = ~uint64_t{0};  // chain stamp world_ was computed at
+  uint64_t stamp_ = 0;      // gPoseStamp of this transform's last own change
+  uint64_t treeStamp_ = 0;  // on a root: stamp of the last change anywhere in its hierarchy
+  mutable Mat4 world_{1.0f};
+  mutable Quat worldRotation_{1, 0, 0, 0};
   std::vector<Transform*> children_;
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1.0f};
-  mutable Mat4 world_{1.0f};
-  mutable Quat worldRotation_{1, 0, 0, 0};
-  mutable bool dirty_ = true;
-  uint64_t stamp_ = 0;  // gPoseStamp of this transform's last own change
   const DrawCorrection* drawCorrection_ = nullptr;
+  bool watched_ = false;  // a watched transform's parent is watched too
 };
 
 }  // namespace zn

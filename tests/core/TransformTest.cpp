@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Scene.h"
 
 namespace zn {
@@ -61,6 +63,53 @@ TEST(Transform, VersionsFollowWritesDownTheChainOnly) {
   EXPECT_TRUE(Near(leaf.position(), {111, 0, 1}));
   root.SetLocalPosition({200, 0, 0});  // after a read: the leaf is marked again
   EXPECT_TRUE(Near(leaf.position(), {211, 0, 1}));
+}
+
+// Writes stamp only the written transform; descendants learn of it when read. Steps with
+// reads of both hierarchies in between (so cached chains exist), moving subtrees between
+// hierarchies and out of them: after each step the grandchild's world position is the sum
+// of its chain's offsets, and its version changed only when its chain was written.
+TEST(Transform, CachedChainsSeeWritesAcrossHierarchiesAndMoves) {
+  Scene s;
+  Transform& a0 = s.CreateObject("a0")->transform();
+  Transform& a1 = s.CreateObject("a1", &a0)->transform();
+  Transform& a2 = s.CreateObject("a2", &a1)->transform();
+  Transform& b0 = s.CreateObject("b0")->transform();
+  Transform& b1 = s.CreateObject("b1", &b0)->transform();
+  a1.SetLocalPosition({0, 1, 0});
+  a2.SetLocalPosition({0, 0, 1});
+  b1.SetLocalPosition({0, 0, 10});
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    Vec3 a2World;
+    Vec3 b1World;
+    bool a2VersionChanges;
+  };
+  const Step steps[] = {
+      {"nothing", [] {}, {0, 1, 1}, {0, 0, 10}, false},
+      {"other hierarchy's root", [&] { b0.SetLocalPosition({100, 0, 0}); }, {0, 1, 1}, {100, 0, 10}, false},
+      {"own root", [&] { a0.SetLocalPosition({5, 0, 0}); }, {5, 1, 1}, {100, 0, 10}, true},
+      {"own root turned 90 deg about y", [&] { a0.SetLocalRotation(Euler(0, 90, 0)); }, {6, 1, 0}, {100, 0, 10}, true},
+      {"middle into the other hierarchy", [&] { a1.SetParent(&b1, false); }, {100, 1, 11}, {100, 0, 10}, true},
+      {"new root", [&] { b0.SetLocalPosition({200, 0, 0}); }, {200, 1, 11}, {200, 0, 10}, true},
+      {"old root", [&] { a0.SetLocalPosition({-50, 0, 0}); }, {200, 1, 11}, {200, 0, 10}, false},
+      {"new parent's world pose set", [&] { b1.SetPosition({0, 0, 0}); }, {0, 1, 1}, {0, 0, 0}, true},
+      {"middle out on its own", [&] { a1.SetParent(nullptr, false); }, {0, 1, 1}, {0, 0, 0}, true},  // re-parented: may have moved
+      {"middle, now a root", [&] { a1.SetLocalPosition({0, 3, 0}); }, {0, 3, 1}, {0, 0, 0}, true},
+      {"former root", [&] { b0.SetLocalPosition({7, 0, 0}); }, {0, 3, 1}, {-193, 0, 0}, false},
+  };
+  for (const Step& st : steps) {
+    const uint32_t before = a2.version();
+    (void)b1.position();
+    st.act();
+    (void)b1.version();  // the other hierarchy read between the write and a2's read
+    EXPECT_TRUE(Near(a2.position(), st.a2World)) << st.what;
+    EXPECT_TRUE(Near(b1.position(), st.b1World)) << st.what;
+    EXPECT_EQ(a2.version() != before, st.a2VersionChanges) << st.what;
+  }
+  EXPECT_EQ(&a2.root(), &a1);
+  EXPECT_EQ(&b1.root(), &b0);
 }
 
 TEST(Transform, ReparentKeepsWorldPoseAndRefusesCycles) {

@@ -216,5 +216,74 @@ TEST_F(BodyTest, SameInputsGiveTheSameWorld) {
   EXPECT_EQ(a, b);
 }
 
+// Objects under a simulated body, read every frame before the step (so their world poses
+// are cached), follow the pose the step wrote to the body: a tumbling body carries a child
+// one metre out and a turned grandchild one metre beyond it; expected from the body's pose.
+TEST_F(BodyTest, ObjectsUnderABodyFollowThePoseTheStepWrote) {
+  Ground();
+  GameObject* root = scene.CreateObject("Tumbler");
+  root->transform().SetPosition(Vec3(0.0f, 4.0f, 0.0f));
+  root->AddComponent<SphereCollider>(0.5f);
+  auto* rb = root->AddComponent<Rigidbody>();
+  rb->SetMass(2.0f);
+  rb->SetAngularVelocity(Vec3(1.0f, 3.0f, 0.5f));
+  rb->SetVelocity(Vec3(2.0f, 0.0f, 0.0f));
+  Transform& arm = scene.CreateObject("Arm", &root->transform())->transform();
+  arm.SetLocalPosition(Vec3(1.0f, 0.0f, 0.0f));
+  arm.SetLocalRotation(Euler(0.0f, 90.0f, 0.0f));
+  Transform& hand = scene.CreateObject("Hand", &arm)->transform();
+  hand.SetLocalPosition(Vec3(0.0f, 0.0f, 1.0f));  // along the arm's turned forward: +x of the body
+  for (int f = 0; f < 60; ++f) {
+    (void)hand.position();
+    (void)arm.rotation();
+    const Vec3 before = root->transform().position();
+    Steps(1);
+    const Vec3 p = root->transform().position();
+    const Quat q = root->transform().rotation();
+    if (f < 20) {
+      ASSERT_GT(glm::length(p - before), 1e-4f) << "frame " << f << ": the body moves";
+    }
+    EXPECT_LT(glm::length(arm.position() - (p + q * Vec3(1, 0, 0))), 1e-4f) << "frame " << f;
+    EXPECT_LT(glm::length(hand.position() - (p + q * Vec3(2, 0, 0))), 1e-4f) << "frame " << f;
+    EXPECT_LT(glm::length(hand.forward() - q * Vec3(1, 0, 0)), 1e-4f) << "frame " << f;
+  }
+}
+
+// A static collider several levels under a plain object moves in the world when an
+// ancestor moves, also after many steps of nothing moving, and a ray finds it there; one
+// put on another layer leaves the rays that skip that layer.
+TEST_F(BodyTest, StaticCollidersMoveWithTheirAncestors) {
+  GameObject* block = scene.CreateObject("Block");
+  GameObject* floor = scene.CreateObject("Floor", &block->transform());
+  GameObject* wall = StaticBox("Wall", Vec3(0.0f), Vec3(1.0f, 4.0f, 1.0f));
+  wall->transform().SetParent(&floor->transform(), false);
+  GameObject* ball = Ball(Vec3(50.0f, 10.0f, 50.0f));  // something simulated meanwhile
+  (void)ball;
+  const struct {
+    Transform* moved;
+    Vec3 to;
+    Vec3 wallAt;
+  } rows[] = {{nullptr, {}, {0, 0, 0}},
+              {&block->transform(), {10, 0, 0}, {10, 0, 0}},
+              {&floor->transform(), {0, 0, 5}, {10, 0, 5}},
+              {&wall->transform(), {-3, 0, 0}, {7, 0, 5}},
+              {&block->transform(), {0, 0, 0}, {-3, 0, 5}}};
+  for (const auto& r : rows) {
+    Steps(30);
+    if (r.moved) r.moved->SetLocalPosition(r.to);
+    Steps(1);
+    RaycastHit hit;
+    const Vec3 from = r.wallAt + Vec3(0.0f, 1.0f, -10.0f);
+    ASSERT_TRUE(world->Raycast(from, Vec3(0, 0, 1), 20.0f, hit)) << "wall at " << r.wallAt.x << "," << r.wallAt.z;
+    EXPECT_EQ(hit.object, wall);
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+  }
+  Steps(30);
+  wall->SetLayer(3);  // now out of the ray's mask
+  Steps(1);
+  RaycastHit hit;
+  EXPECT_FALSE(world->Raycast(Vec3(-3.0f, 1.0f, -5.0f), Vec3(0, 0, 1), 20.0f, hit, ~LayerBit(3)));
+}
+
 }  // namespace
 }  // namespace zn::testing

@@ -402,6 +402,7 @@ void WorldImpl::PlaceOwnObject(ColliderSlot& s) {
   o.setInterpolationWorldTransform(o.getWorldTransform());
   s.layer = c->gameObject().layer();
   s.version = c->transform().version();
+  if (!s.body) c->transform().Watch();  // a body's triggers are checked with the body
   if (s.ownIndex < 0) {
     s.ownIndex = static_cast<int>(ownObjects.size());
     ownObjects.push_back({&c->gameObject(), &s});

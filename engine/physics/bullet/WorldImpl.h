@@ -253,6 +253,10 @@ struct WorldImpl {
 
   std::vector<std::unique_ptr<ColliderSlot>> colliders;
   std::vector<OwnEntry> ownObjects;
+  // Transform::watchedWrites() and GameObject::layerChanges() when ownObjects were last
+  // checked: while both stay, no entry can have moved or changed layer.
+  uint64_t seenWatchedWrites = ~uint64_t{0};
+  uint64_t seenLayerChanges = ~uint64_t{0};
   std::vector<WheelCollider*> wheels;
   std::vector<std::unique_ptr<JointSlot>> joints;
   std::vector<ColliderSlot*> dirtyColliders;

@@ -163,31 +163,45 @@ void WorldImpl::SyncIn(float dt) {
     rb->pendingTorque_ = Vec3(0.0f);
     b.preVelocity = ToVec(body.getLinearVelocity());
   }
-  // Static colliders and triggers with their own collision objects. PlaceOwnObject keeps
-  // the entry where it is, so the index stays valid.
-  constexpr size_t kAhead = 8;  // thousands of statics in a row: fetch the next ones early
-  for (size_t i = 0; i < ownObjects.size(); ++i) {
-    if (i + kAhead < ownObjects.size()) {
-      const GameObject* next = ownObjects[i + kAhead].object;
-      __builtin_prefetch(next);
-      __builtin_prefetch(&next->transform());
-    }
+  // Colliders with their own collision objects: statics and triggers. A body's triggers
+  // move with it and are checked every time; the rest (thousands of statics, watched) only
+  // after a write to one of them or an ancestor, or a layer change anywhere.
+  // PlaceOwnObject keeps an entry where it is, so the indices stay valid.
+  auto checkEntry = [this](size_t i) {
     OwnEntry& e = ownObjects[i];
     if (e.object->layer() != e.layer) {
       PlaceOwnObject(*e.slot);
-      continue;
+      return;
     }
     uint32_t version = e.object->transform().version();
-    if (version == e.version) continue;
+    if (version == e.version) return;
     e.version = version;
     ColliderSlot& s = *e.slot;
     s.version = version;
     Vec3 pos;
     Quat rot;
     PoseOf(s, pos, rot);
-    if (!Finite(pos) || !IsFinite(rot)) continue;
+    if (!Finite(pos) || !IsFinite(rot)) return;
     s.object->setWorldTransform(btTransform(ToBt(rot), ToBt(pos)));
     dynamics.updateSingleAabb(s.object.get());
+  };
+  const uint64_t writes = Transform::watchedWrites(), layers = GameObject::layerChanges();
+  if (writes != seenWatchedWrites || layers != seenLayerChanges) {
+    seenWatchedWrites = writes;
+    seenLayerChanges = layers;
+    constexpr size_t kAhead = 8;  // thousands of statics in a row: fetch the next ones early
+    for (size_t i = 0; i < ownObjects.size(); ++i) {
+      if (i + kAhead < ownObjects.size()) {
+        const GameObject* next = ownObjects[i + kAhead].object;
+        __builtin_prefetch(next);
+        __builtin_prefetch(&next->transform());
+      }
+      checkEntry(i);
+    }
+  } else {
+    for (auto& bp : bodies)
+      for (ColliderSlot* trigger : bp->triggers)
+        if (trigger->ownIndex >= 0) checkEntry(static_cast<size_t>(trigger->ownIndex));
   }
   Flush();  // parts that moved on a single-shape body
 }
