@@ -18,18 +18,23 @@
 namespace zn::test {
 namespace {
 
-using CityMinimapTest = RenderFixture;
+// The city's minimap on a bare canvas, following a bare player.
+struct CityMinimapTest : RenderFixture {
+  Zarnet::Minimap* BuildMap() {
+    GameObject* canvas = scene->CreateObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    GameObject* player = scene->CreateObject("Player");
+    GameObject* rig = scene->CreateObject("CameraRig");
+    content::BuildCityMinimap(*scene, canvas->transform(), *player, *rig);
+    return scene->Service<Zarnet::Minimap>();
+  }
+};
 
 // Zombies, hidden cars and the base, near and beyond the rim: however many icons of whatever
 // kinds, they cost the map's picture at most two draw calls more than no icons at all.
 TEST_F(CityMinimapTest, FortyIconsOfEveryKindCostAtMostTwoDrawCalls) {
-  GameObject* canvas = scene->CreateObject("Canvas");
-  canvas->AddComponent<RectTransform>();
-  canvas->AddComponent<Canvas>();
-  GameObject* player = scene->CreateObject("Player");
-  GameObject* rig = scene->CreateObject("CameraRig");
-  content::BuildCityMinimap(*scene, canvas->transform(), *player, *rig);
-  auto* map = scene->Service<Zarnet::Minimap>();
+  Zarnet::Minimap* map = BuildMap();
   ASSERT_NE(map, nullptr);
   Camera* mapCamera = map->mapCam.get()->GetComponent<Camera>();
   // The pass of the next frame the map camera draws in.
@@ -64,13 +69,7 @@ TEST_F(CityMinimapTest, FortyIconsOfEveryKindCostAtMostTwoDrawCalls) {
 // The picture is there from the first frame (it holds nothing before), then renewed once every
 // renderEvery frames.
 TEST_F(CityMinimapTest, ThePictureIsDrawnOnTheFirstFrameThenEveryFewFrames) {
-  GameObject* canvas = scene->CreateObject("Canvas");
-  canvas->AddComponent<RectTransform>();
-  canvas->AddComponent<Canvas>();
-  GameObject* player = scene->CreateObject("Player");
-  GameObject* rig = scene->CreateObject("CameraRig");
-  content::BuildCityMinimap(*scene, canvas->transform(), *player, *rig);
-  auto* map = scene->Service<Zarnet::Minimap>();
+  Zarnet::Minimap* map = BuildMap();
   ASSERT_NE(map, nullptr);
   const RenderTexture& tex = *map->mapCam.get()->GetComponent<Camera>()->targetTexture;
   ASSERT_EQ(map->renderEvery, 3);
