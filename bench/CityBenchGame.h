@@ -1,0 +1,67 @@
+#pragma once
+// The game side of the street benchmarks: the generated city, headless, with the player under
+// the bot and `zombies` people, one physics step per frame, on a temporary store.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchUtil.h"
+#include "bench/RawWorld.h"
+#include "content/CityGame.h"
+#include "content/CitySeed.h"
+#include "core/GameManager.h"
+#include "engine/core/Scene.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/scenes/Runtime.h"
+
+namespace zn::bench {
+
+struct CityBenchGame {
+  static constexpr float kDt = 0.02f;  // the raw side's step
+  std::unique_ptr<Runtime> runtime;
+  Zarnet::GameManager* gm = nullptr;
+
+  /// `storeName` names the temporary store (removed again with the game).
+  CityBenchGame(int zombies, const char* storeName) {
+    RuntimeDef def;
+    def.seed = content::kDefaultCitySeed;
+    def.output = RuntimeDef::Output::Headless;
+    def.audio = RuntimeDef::Audio::None;
+    def.sounds = false;
+    def.frameSeconds = kDt;  // one physics step per frame, as the raw side steps
+    def.useStore = true;
+    def.prefsPath = TempStorePath(storeName);
+    SceneRegistry scenes;
+    scenes.Add("city", [zombies](Scene& s) {
+      content::CityGameOptions o;
+      o.bot = true;
+      o.desktop = false;
+      o.zombiesPerKind = zombies / 3 + 16;  // the pool covers the population and a wave's overshoot
+      content::BuildCityGame(s, o);
+    });
+    runtime = std::make_unique<Runtime>(def, std::move(scenes));
+    runtime->store()->SetInt("TrP", zombies);
+    runtime->LoadScene("city");
+    gm = runtime->scene().Service<Zarnet::GameManager>();
+  }
+  ~CityBenchGame() {
+    std::string path = runtime->def().prefsPath;
+    runtime.reset();
+    RemoveStore(path);
+  }
+  CityBenchGame(const CityBenchGame&) = delete;
+  CityBenchGame& operator=(const CityBenchGame&) = delete;
+
+  int Zombies() const { return gm ? gm->currentZombie : 0; }
+
+  /// Median ms of one raw step of the same bodies (0 without a navigation mesh).
+  double RawStepMs(const RawSnapshot& snap, int frames) {
+    NavMesh* nav = runtime->scene().Service<NavMesh>();
+    if (!nav) return 0.0;
+    RawWorld raw(runtime->scene(), snap, *nav);
+    return raw.MedianStepMs(frames);
+  }
+};
+
+}  // namespace zn::bench
