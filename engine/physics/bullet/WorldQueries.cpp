@@ -61,6 +61,26 @@ BoxRayResult BoxRay(const btCollisionObject& o, const btVector3& from, const btV
   return BoxRayResult::Hit;
 }
 
+// Whether Bullet should run its own test of the proxy's object against the ray: a plain box is
+// answered here instead, its hit (if any) handed to the callback. Called from the callbacks'
+// needsCollision, which Bullet declares const though the callbacks themselves never are.
+bool LeftToBullet(btCollisionWorld::RayResultCallback& cb, btBroadphaseProxy* proxy, const btVector3& from,
+                  const btVector3& to) {
+  auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+  btScalar f;
+  btVector3 n;
+  switch (BoxRay(*o, from, to, f, n)) {
+    case BoxRayResult::NotABox: return true;
+    case BoxRayResult::Miss: return false;
+    case BoxRayResult::Hit: break;
+  }
+  if (f <= cb.m_closestHitFraction) {
+    btCollisionWorld::LocalRayResult r(o, nullptr, n, f);
+    cb.addSingleResult(r, true);
+  }
+  return false;
+}
+
 int PartOf(const btCollisionWorld::LocalShapeInfo* info) {
   return info ? info->m_triangleIndex : -1;
 }
@@ -75,19 +95,7 @@ struct AllRays : btCollisionWorld::RayResultCallback {
   btVector3 from, to;
   float length = 0.0f;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (!Passes(proxy, mask, triggers, nullptr)) return false;
-    // Boxes are answered here and kept from Bullet's own test (this callback is never const).
-    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    btScalar f;
-    btVector3 n;
-    switch (BoxRay(*o, from, to, f, n)) {
-      case BoxRayResult::NotABox: return true;
-      case BoxRayResult::Miss: return false;
-      case BoxRayResult::Hit: break;
-    }
-    btCollisionWorld::LocalRayResult r(o, nullptr, n, f);
-    const_cast<AllRays*>(this)->addSingleResult(r, true);
-    return false;
+    return Passes(proxy, mask, triggers, nullptr) && LeftToBullet(const_cast<AllRays&>(*this), proxy, from, to);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     ColliderSlot* s = world->Resolve(r.m_collisionObject, PartOf(r.m_localShapeInfo));
@@ -189,21 +197,8 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 bool ClosestRay::needsCollision(btBroadphaseProxy* proxy) const {
-  if (!Passes(proxy, static_cast<LayerMask>(m_collisionFilterMask), hitTriggers, ignoreObject)) return false;
-  // Boxes are answered here and kept from Bullet's own test (this callback is never const).
-  auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-  btScalar f;
-  btVector3 n;
-  switch (BoxRay(*o, m_rayFromWorld, m_rayToWorld, f, n)) {
-    case BoxRayResult::NotABox: return true;
-    case BoxRayResult::Miss: return false;
-    case BoxRayResult::Hit: break;
-  }
-  if (f < m_closestHitFraction) {
-    btCollisionWorld::LocalRayResult r(o, nullptr, n, f);
-    const_cast<ClosestRay*>(this)->addSingleResult(r, true);
-  }
-  return false;
+  return Passes(proxy, static_cast<LayerMask>(m_collisionFilterMask), hitTriggers, ignoreObject) &&
+         LeftToBullet(const_cast<ClosestRay&>(*this), proxy, m_rayFromWorld, m_rayToWorld);
 }
 
 btScalar ClosestRay::addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) {
