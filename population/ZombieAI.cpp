@@ -27,8 +27,9 @@ constexpr float kAttackSqr = 2.0f;        // squared reach of a hit
 constexpr float kReactDelay = 0.3f;       // seconds from a heard shot to the turn
 constexpr float kGoreSqrSpeed = 225.0f;   // faster than 15 m/s: gore
 constexpr float kKnockSqrSpeed = 25.0f;   // faster than 5 m/s: knocked down
-// Animation economy: every frame within 30 m of the target, every 2nd frame on screen within
-// 80 m, every 4th beyond or off screen (a pose that far away hardly changes between frames).
+// Animation economy: every frame within 30 m of the target (of the player while there is none),
+// every 2nd frame on screen within 80 m, every 4th beyond or off screen (a pose that far away
+// hardly changes between frames).
 constexpr float kAnimNearSqr = 30.0f * 30.0f;
 constexpr float kAnimMidSqr = 80.0f * 80.0f;
 constexpr int kAnimEveryMid = 2;
@@ -214,9 +215,14 @@ void ZombieAI::AnimationEconomy() {
   if (!a) return;
   DestroyGameObject* d = dgo.get();
   const bool seen = d && d->Visible();
+  // `mag` stays 0 until a target is noticed: a wandering zombie is judged by its distance to
+  // the player instead, or every zombie of the street would animate at the full rate.
+  float sqr = mag;
+  if (!target)
+    if (StatesManager* p = pl.get()) sqr = zn::SqrMagnitude(p->transform().position() - tr);
   int interval = kAnimEveryFar;
-  if (mag < kAnimNearSqr) interval = 1;
-  else if (seen && mag < kAnimMidSqr) interval = kAnimEveryMid;
+  if (sqr < kAnimNearSqr) interval = 1;
+  else if (seen && sqr < kAnimMidSqr) interval = kAnimEveryMid;
   a->SetUpdateInterval(interval);
 }
 

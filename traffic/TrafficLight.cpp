@@ -1,5 +1,7 @@
 #include "traffic/TrafficLight.h"
 
+#include <cmath>
+
 #include "core/GameManager.h"
 #include "engine/core/GameObject.h"
 #include "traffic/Node.h"
@@ -25,9 +27,18 @@ void TrafficLight::OnFrame() {
   zn::GameObject* node = currentNode.get();
   zn::GameObject* p = player.get();
   if (!node || !p) return;
-  if (zn::SqrMagnitude(p->transform().position() - node->transform().position()) >
-      kVisibleDistance * kVisibleDistance) {
-    if (dark_) return;  // most lights of the city: put out once, then left alone
+  const zn::Vec3 at = p->transform().position();
+  // Most lights of the city are far and dark: while the player has moved less than the margin
+  // they had beyond the distance, they are still beyond it, without reading the road end.
+  if (dark_ && node == farNode_ && zn::SqrMagnitude(at - farFrom_) < farSlackSqr_) return;
+  const float sqr = zn::SqrMagnitude(at - node->transform().position());
+  if (sqr > kVisibleDistance * kVisibleDistance) {
+    // A hair under the true margin, so that rounding never lets the light miss the edge.
+    const float slack = std::sqrt(sqr) - kVisibleDistance - 0.01f;
+    farFrom_ = at;
+    farNode_ = node;
+    farSlackSqr_ = slack > 0.0f ? slack * slack : -1.0f;
+    if (dark_) return;  // put out once, then left alone
     Show(redLight, false);
     Show(yellowLight, false);
     Show(greenLight, false);

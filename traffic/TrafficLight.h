@@ -1,6 +1,7 @@
 #pragma once
 // A light post showing the mode of one road end with three lamp objects.
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace Zarnet {
 
@@ -25,6 +26,11 @@ class TrafficLight : public zn::Component {
 
  private:
   bool dark_ = false;  // all three lamps were put out on a far frame
+  // On a far frame: where the player stood, for which road end, and how much closer the player
+  // may come before the light has to look again (road ends do not move).
+  zn::Vec3 farFrom_{0.0f};
+  const zn::GameObject* farNode_ = nullptr;
+  float farSlackSqr_ = -1.0f;
 };
 
 }  // namespace Zarnet

@@ -1,5 +1,7 @@
 #include "traffic/WaysControl.h"
 
+#include <cmath>
+
 #include "core/GameManager.h"
 #include "engine/core/GameObject.h"
 #include "traffic/Node.h"
@@ -53,8 +55,18 @@ void WaysControl::OnFrame() {
   if (!TCActive) return;
   zn::GameObject* p = player.get();
   if (!p) return;
-  if (zn::SqrMagnitude(p->transform().position() - transform().position()) > kActiveDistance * kActiveDistance)
+  const zn::Vec3 at = p->transform().position();
+  // Far junctions stay frozen while the player has moved less than their margin beyond the
+  // distance, without reading the junction's own pose.
+  if (zn::SqrMagnitude(at - farFrom_) < farSlackSqr_) return;
+  const float sqr = zn::SqrMagnitude(at - transform().position());
+  if (sqr > kActiveDistance * kActiveDistance) {
+    const float slack = std::sqrt(sqr) - kActiveDistance - 0.01f;  // a hair under, for rounding
+    farFrom_ = at;
+    farSlackSqr_ = slack > 0.0f ? slack * slack : -1.0f;
     return;
+  }
+  farSlackSqr_ = -1.0f;
   const float dt = time().deltaTime;
   TrafficTimer = zn::MoveTowards(TrafficTimer, 0.0f, dt);
   if (TrafficTimer == 0.0f) {

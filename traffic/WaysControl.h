@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "traffic/TrafficMode.h"
 
 namespace Zarnet {
@@ -57,6 +58,12 @@ class WaysControl : public zn::Component {
   const zn::Weak<zn::GameObject>& Way(int k) const;
   /// wayMode of road end k (1–4); 0 outside.
   int WayMode(int k) const;
+
+ private:
+  // On a frozen frame: where the player stood and how much closer the player may come before
+  // the junction has to look again (junctions do not move).
+  zn::Vec3 farFrom_{0.0f};
+  float farSlackSqr_ = -1.0f;
 };
 
 }  // namespace Zarnet

@@ -113,6 +113,8 @@ class Component : public Tracked {
   bool enableNotified_ = false;  // OnEnable delivered and OnDisable not yet
   uint8_t systemTag_ = 0;
   bool removed_ = false;
+  bool listed_ = false;  // in the scene's call lists of its per-frame callbacks
+  uint64_t order_ = 0;   // creation order among components with per-frame callbacks
 };
 
 /// Which per-frame, contact and trigger callbacks T overrides (a member declared in T or a

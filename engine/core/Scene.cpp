@@ -99,10 +99,63 @@ void Scene::EndBatch() {
   }
 }
 
+namespace {
+constexpr unsigned kPerFrame = kWantsFrame | kWantsPhysicsStep | kWantsLateFrame;
+}  // namespace
+
 void Scene::Register(Component* c) {
-  if (c->callbacks_ & kWantsFrame) frameList_.push_back(c);
-  if (c->callbacks_ & kWantsPhysicsStep) physicsList_.push_back(c);
-  if (c->callbacks_ & kWantsLateFrame) lateList_.push_back(c);
+  if (c->callbacks_ & kPerFrame) c->order_ = ++registered_;
+}
+
+template <class Call>
+void Scene::Walk(CallList& list, Call call) {
+  list.walking = true;
+  // Index loop: a callback may enable components, which go in at their place in the order.
+  for (list.next = 0; list.next < list.items.size();) {
+    Component* c = list.items[list.next++];
+    if (c->started_ && c->isActiveAndEnabled()) call(c);
+  }
+  list.walking = false;
+}
+
+void Scene::List(Component* c) {
+  if (c->listed_ || !(c->callbacks_ & kPerFrame)) return;
+  c->listed_ = true;
+  auto earlier = [](const Component* a, uint64_t order) { return a->order_ < order; };
+  auto insert = [c, earlier](CallList& l) {
+    // Mostly a new component, at the end.
+    auto at = l.items.empty() || l.items.back()->order_ < c->order_
+                  ? l.items.end()
+                  : std::lower_bound(l.items.begin(), l.items.end(), c->order_, earlier);
+    const size_t pos = static_cast<size_t>(at - l.items.begin());
+    l.items.insert(at, c);
+    // Before the walk's place: not visited this pass (as a disabled one enabled again after
+    // its turn), and the walk keeps to the component it was going to visit.
+    if (l.walking && pos < l.next) ++l.next;
+  };
+  if (c->callbacks_ & kWantsFrame) insert(frameCalls_);
+  if (c->callbacks_ & kWantsPhysicsStep) insert(physicsCalls_);
+  if (c->callbacks_ & kWantsLateFrame) insert(lateCalls_);
+}
+
+void Scene::Unlist(Component* c) {
+  if (!c->listed_) return;
+  c->listed_ = false;
+  auto earlier = [](const Component* a, uint64_t order) { return a->order_ < order; };
+  auto erase = [c, earlier](CallList& l) {
+    auto at = std::lower_bound(l.items.begin(), l.items.end(), c->order_, earlier);
+    if (at != l.items.end() && *at == c) l.items.erase(at);  // never during a walk
+  };
+  if (c->callbacks_ & kWantsFrame) erase(frameCalls_);
+  if (c->callbacks_ & kWantsPhysicsStep) erase(physicsCalls_);
+  if (c->callbacks_ & kWantsLateFrame) erase(lateCalls_);
+}
+
+void Scene::DropDisabled() {
+  // Enabled again since (or gone, which DestroyPending handles): stays.
+  for (Component* c : disabledListed_)
+    if (!c->enableNotified_ && !c->removed_) Unlist(c);
+  disabledListed_.clear();
 }
 
 void Scene::NotifyCreated(Component* c) {
@@ -120,6 +173,7 @@ void Scene::NotifyCreated(Component* c) {
 void Scene::NotifyEnabled(Component* c) {
   if (c->enableNotified_) return;
   c->enableNotified_ = true;
+  List(c);
   c->OnEnable();
   if (!c->started_) startQueue_.emplace_back(c);
 }
@@ -127,6 +181,7 @@ void Scene::NotifyEnabled(Component* c) {
 void Scene::NotifyDisabled(Component* c) {
   if (!c->enableNotified_) return;
   c->enableNotified_ = false;
+  if (c->listed_) disabledListed_.push_back(c);
   c->OnDisable();
 }
 
@@ -209,10 +264,7 @@ void Scene::PhysicsStep() {
   time_.inPhysicsStep = true;
   float frameDelta = time_.deltaTime;
   time_.deltaTime = time_.fixedDeltaTime;
-  for (size_t i = 0; i < physicsList_.size(); ++i) {
-    Component* c = physicsList_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->OnPhysicsStep();
-  }
+  Walk(physicsCalls_, [](Component* c) { c->OnPhysicsStep(); });
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Simulate(*this, time_.fixedDeltaTime);
   for (size_t i = 0; i < interpolated_.size(); ++i) interpolated_[i]->AfterStep();
   routines_.SetClocks(time_.time, time_.realtimeSinceStartup);
@@ -223,18 +275,12 @@ void Scene::PhysicsStep() {
 
 void Scene::FramePhase() {
   RunStarts();
-  for (size_t i = 0; i < frameList_.size(); ++i) {
-    Component* c = frameList_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->OnFrame();
-  }
+  Walk(frameCalls_, [](Component* c) { c->OnFrame(); });
   routines_.RunFramePhase(time_.time, time_.realtimeSinceStartup);
 }
 
 void Scene::LateFramePhase() {
-  for (size_t i = 0; i < lateList_.size(); ++i) {
-    Component* c = lateList_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->OnLateFrame();
-  }
+  Walk(lateCalls_, [](Component* c) { c->OnLateFrame(); });
 }
 
 void Scene::AnimatePhase() {
@@ -259,6 +305,7 @@ void Scene::EndFrame() {
       }
     std::erase_if(delayed_, [](const Delayed& d) { return !d.object; });
   }
+  if (!disabledListed_.empty()) DropDisabled();
   if (!removeQueue_.empty() || !removeComponentQueue_.empty()) DestroyPending();
 }
 
@@ -297,9 +344,8 @@ void Scene::DestroyPending() {
       c->removed_ = true;
     }
     auto isDead = [](Component* c) { return c->removed_; };
-    std::erase_if(frameList_, isDead);
-    std::erase_if(physicsList_, isDead);
-    std::erase_if(lateList_, isDead);
+    for (Component* c : dead) Unlist(c);
+    std::erase_if(disabledListed_, isDead);
     for (Component* c : lone) {
       if (c->object_->dying_) continue;
       auto& list = c->object_->components_;

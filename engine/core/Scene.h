@@ -110,6 +110,19 @@ class Scene {
   void NotifyCreated(Component* c);
   void NotifyEnabled(Component* c);
   void NotifyDisabled(Component* c);
+  /// Components whose class takes one per-frame callback and that were enabled on an active
+  /// object (dropped again at the end of a frame in which they were disabled), in creation
+  /// order: a phase walks only these, not the thousands of pooled and disabled ones.
+  struct CallList {
+    std::vector<Component*> items;
+    size_t next = 0;  // while a phase walks the list: the index it visits next
+    bool walking = false;
+  };
+  template <class Call>
+  static void Walk(CallList& list, Call call);
+  void List(Component* c);
+  void Unlist(Component* c);
+  void DropDisabled();
   void CollectSubtree(GameObject* o, std::vector<GameObject*>& out);
   void DestroyPending();
   GameObject* NewObject(std::string name, Transform* parent);
@@ -120,7 +133,9 @@ class Scene {
   Templates templates_;
   RoutineScheduler routines_;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> frameList_, physicsList_, lateList_;
+  CallList frameCalls_, physicsCalls_, lateCalls_;
+  uint64_t registered_ = 0;
+  std::vector<Component*> disabledListed_;  // listed, disabled this frame: dropped at its end
   std::vector<Weak<Component>> startQueue_;
   std::vector<Component*> batchQueue_;
   int batchDepth_ = 0;

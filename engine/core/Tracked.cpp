@@ -23,6 +23,8 @@ Tracked::Tracked() {
   } else {
     life_.slot = static_cast<uint32_t>(t.generations.size());
     t.generations.push_back(1);
+    gGenerations = t.generations.data();
+    gSlots = static_cast<uint32_t>(t.generations.size());
   }
   life_.generation = t.generations[life_.slot];
 }
@@ -31,11 +33,6 @@ Tracked::~Tracked() {
   LifeTable& t = Table();
   ++t.generations[life_.slot];
   t.freeSlots.push_back(life_.slot);
-}
-
-bool Tracked::IsAlive(LifeId id) {
-  const LifeTable& t = Table();
-  return id.slot != 0 && id.slot < t.generations.size() && t.generations[id.slot] == id.generation;
 }
 
 }  // namespace zn

@@ -20,9 +20,14 @@ class Tracked {
   Tracked& operator=(const Tracked&) = delete;
   LifeId lifeId() const { return life_; }
   /// True while the object with this identity has not been destroyed.
-  static bool IsAlive(LifeId id);
+  static bool IsAlive(LifeId id) {
+    return id.slot != 0 && id.slot < gSlots && gGenerations[id.slot] == id.generation;
+  }
 
  private:
+  // The life table's generations, mirrored here so that every weak read is one inline load.
+  static inline constinit const uint32_t* gGenerations = nullptr;
+  static inline constinit uint32_t gSlots = 0;
   LifeId life_;
 };
 

@@ -92,6 +92,67 @@ class Counter : public Component {
   void OnFrame() override { ++*frames; }
 };
 
+int gFrame = 0;
+
+// Logs its frames; on given frames switches another one (or that one's object) on or off.
+class Switcher : public Component {
+ public:
+  explicit Switcher(std::string id) : id_(std::move(id)) {}
+  struct Act {
+    int frame;
+    Switcher* target;
+    bool on;
+    bool object;  // the target's object instead of the component
+  };
+  std::vector<Act> acts;
+  void OnFrame() override {
+    gLog.push_back(id_);
+    for (const Act& a : acts)
+      if (a.frame == gFrame) {
+        if (a.object) a.target->gameObject().SetActive(a.on);
+        else a.target->SetEnabled(a.on);
+      }
+  }
+
+ private:
+  std::string id_;
+};
+
+// Frame callbacks run in creation order, whatever was switched off and on before; one switched
+// off by an earlier one misses that frame, one switched on after its turn waits for the next.
+TEST_F(LifecycleTest, SwitchedComponentsKeepTheirTurn) {
+  SetUpLoop();
+  Switcher* s[4];
+  for (int i = 0; i < 4; ++i) s[i] = scene.CreateObject("o")->AddComponent<Switcher>(std::string(1, char('a' + i)));
+  Switcher *a = s[0], *b = s[1], *c = s[2], *d = s[3];
+  a->acts = {{2, c, false, false}, {9, d, false, true}, {13, d, false, false}};
+  b->acts = {{5, a, false, false}, {9, d, true, true}};
+  c->acts = {{7, a, true, false}, {10, b, false, true}, {14, d, true, false}};
+  d->acts = {{3, c, true, false}, {11, b, true, true}};
+  using L = std::vector<std::string>;
+  const std::vector<L> expected = {
+      {"a", "b", "c", "d"},  // 1
+      {"a", "b", "d"},       // 2: a switches c off before its turn
+      {"a", "b", "d"},       // 3: d switches c on after its turn
+      {"a", "b", "c", "d"},  // 4: c back in its place
+      {"a", "b", "c", "d"},  // 5: b switches a off after a's turn
+      {"b", "c", "d"},       // 6
+      {"b", "c", "d"},       // 7: c switches a on after a's turn
+      {"a", "b", "c", "d"},  // 8
+      {"a", "b", "c", "d"},  // 9: d's object off and on again before its turn
+      {"a", "b", "c", "d"},  // 10: c puts b's object off after b's turn
+      {"a", "c", "d"},       // 11: d puts it on again
+      {"a", "b", "c", "d"},  // 12
+      {"a", "b", "c"},       // 13: a switches d off
+      {"a", "b", "c", "d"},  // 14: c switches d on before its turn, long after it went out
+  };
+  for (gFrame = 1; gFrame <= static_cast<int>(expected.size()); ++gFrame) {
+    gLog.clear();
+    Frame();
+    EXPECT_EQ(gLog, expected[static_cast<size_t>(gFrame - 1)]) << "frame " << gFrame;
+  }
+}
+
 TEST_F(LifecycleTest, RemovingDuringIterationIsSafeAndWeakReferencesEmpty) {
   SetUpLoop();
   auto* remover = scene.CreateObject("r")->AddComponent<Remover>();

@@ -50,6 +50,28 @@ TEST(ZombieAI, HearsShotsWithinReactionDistanceAfterAThirdOfASecond) {
   }
 }
 
+// A wandering zombie has no target yet: its distance to the player sets how often its animator
+// runs (every frame within 30 m, every 4th beyond when it is off screen), and the full rate
+// comes back on the frame the player is near again.
+TEST(ZombieAI, AWanderingZombieAnimatesByItsDistanceToThePlayer) {
+  struct Row {
+    float distance;
+    int interval;
+  };
+  for (Row row : {Row{10.0f, 1}, Row{28.0f, 1}, Row{45.0f, 4}, Row{90.0f, 4}}) {
+    PopulationStage st;
+    ZombieAI* z = st.Zombie({0, 0, -row.distance}, 180.0f);  // behind the view, facing away
+    st.Frames(2);
+    ASSERT_FALSE(z->target) << row.distance << " m";
+    zn::Animator* a = Body(z).anim.get();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->updateInterval(), row.interval) << row.distance << " m";
+    st.player->transform().SetPosition(z->transform().position() + zn::Vec3(0, 0, 8));
+    st.Frames(1);
+    EXPECT_EQ(a->updateInterval(), 1) << row.distance << " m, then 8 m";
+  }
+}
+
 // Once chasing, later shots (even a hit from someone else) do not change its target.
 TEST(ZombieAI, AChasingZombieIsNotRetargeted) {
   for (bool chasing : {true, false}) {

@@ -162,5 +162,62 @@ TEST(TrafficLightLamps, InactiveJunctionShowsGreen) {
   EXPECT_EQ(st.Lit(), (L{false, false, true}));
 }
 
+// A player coming from far off at a steady speed, straight at the point or past it at a
+// distance, and one that jumps: the light or the junction must react on the first frame the
+// player is within reach, and not a frame before.
+struct Approach {
+  const char* name;
+  zn::Vec3 from;      // relative to the watched point
+  zn::Vec3 velocity;  // metres per second
+  zn::Vec3 jumpTo;    // after the run, relative to the watched point
+};
+const Approach kApproaches[] = {
+    {"walking in", {0, 0, 215}, {0, 0, -2}, {0, 0, 150}},
+    {"driving fast", {-600, 0, 40}, {60, 0, 0}, {400, 0, 0}},
+    {"passing by", {-450, 0, 190}, {45, 0, 0}, {10, 0, 0}},
+};
+
+TEST(TrafficLightLamps, LightTheFrameThePlayerComesWithin200) {
+  for (const Approach& a : kApproaches) {
+    SCOPED_TRACE(a.name);
+    LampStage st(false);  // an inactive junction shows Go: green is lit while near
+    const zn::Vec3 node = st.Waypoint(st.west, 3)->transform().position();
+    st.player->transform().SetPosition(node + a.from);
+    for (int f = 0; f < 1000; ++f) {
+      st.Frames(1);
+      const float d = zn::Distance(st.player->transform().position(), node);
+      ASSERT_EQ(st.Lit()[2], d <= 200.0f) << "frame " << f << " at " << d << " m";
+      st.player->transform().SetPosition(st.player->transform().position() + a.velocity * 0.02f);
+    }
+    st.player->transform().SetPosition(node + a.jumpTo);
+    st.Frames(1);
+    EXPECT_EQ(st.Lit()[2], glm::length(a.jumpTo) <= 200.0f);
+  }
+}
+
+TEST(LightCycle, RunsTheFrameThePlayerComesWithin300) {
+  for (const Approach& a : kApproaches) {
+    SCOPED_TRACE(a.name);
+    JunctionStage st(true, 2, {1, 2, 0}, 2, 1000.0f);  // one long green: the timer just runs
+    const zn::Vec3 centre = st.junction->transform().position();
+    const zn::Vec3 scale(1.5f);  // the same courses, half as far again
+    st.player->transform().SetPosition(centre + a.from * scale);
+    float last = -1.0f;
+    for (int f = 0; f < 1000; ++f) {
+      const float d = zn::Distance(st.player->transform().position(), centre);
+      st.Frames(1);
+      const float now = st.junction->TrafficTimer;
+      if (last >= 0.0f) {
+        ASSERT_EQ(now < last, d <= 300.0f) << "frame " << f << " at " << d << " m";
+      }
+      last = now;
+      st.player->transform().SetPosition(st.player->transform().position() + a.velocity * scale * 0.02f);
+    }
+    st.player->transform().SetPosition(centre + a.jumpTo * scale);
+    st.Frames(1);
+    EXPECT_EQ(st.junction->TrafficTimer < last, glm::length(a.jumpTo * scale) <= 300.0f);
+  }
+}
+
 }  // namespace
 }  // namespace Zarnet::testing
