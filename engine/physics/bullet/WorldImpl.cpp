@@ -45,6 +45,34 @@ Quat BodyRotation(const BodySlot& b) {
   return glm::normalize(ToQuat(b.body->getWorldTransform().getRotation()));
 }
 
+btBroadphaseProxy* CountedBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
+                                                  int shapeType, void* userPtr, int group, int mask,
+                                                  btDispatcher* dispatcher) {
+  ++changes;
+  ++members;
+  return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
+}
+void CountedBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+  ++changes;
+  ++members;
+  btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+}
+void CountedBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
+                                const btVector3& aabbMax, btDispatcher* dispatcher) {
+  ++changes;
+  btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+}
+// A pass moves leaves left alone for a while into the fixed tree, with new bounds.
+void CountedBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+  ++changes;
+  btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+}
+void CountedBroadphase::resetPool(btDispatcher* dispatcher) {
+  ++changes;
+  ++members;
+  btDbvtBroadphase::resetPool(dispatcher);
+}
+
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
   if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
       !(b->m_collisionFilterGroup & a->m_collisionFilterMask))

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -155,6 +156,20 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
   int part = -1;
 };
 
+/// Bullet's broadphase, counting each change to the bounds it holds (objects joining or
+/// leaving, bounds moved, leaves re-sorted by a pass), so that copies of them know when to go.
+struct CountedBroadphase : btDbvtBroadphase {
+  btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                 void* userPtr, int group, int mask, btDispatcher* dispatcher) override;
+  void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+  void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+               btDispatcher* dispatcher) override;
+  void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+  void resetPool(btDispatcher* dispatcher) override;
+  uint64_t changes = 0;
+  uint64_t members = 0;  // objects joining or leaving
+};
+
 /// Broadphase pair filter: our layer group/mask both ways, and never two static objects (a
 /// city of static colliders would otherwise keep every touching pair of them in the pair
 /// cache and run the narrow phase on it each step).
@@ -245,7 +260,7 @@ struct WorldImpl {
   PhysicsWorld& world;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher;
-  btDbvtBroadphase broadphase;
+  CountedBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   std::vector<std::unique_ptr<BodySlot>> bodies;  // parents before children
   SteppedWorld dynamics;
@@ -283,6 +298,29 @@ struct WorldImpl {
   std::vector<Event> events;
 
   // queries
+  // What a query that skips the statics looks at: the bodies and their triggers with the
+  // bounds the broadphase holds for them, copied while the broadphase stays as it was and
+  // sorted along x. A few hundred of these stand among thousands of statics in the
+  // broadphase's trees.
+  struct MovingEntry {
+    btDbvtVolume volume;
+    btDbvtProxy* proxy = nullptr;
+    uint32_t order = 0;  // place among the bodies, for entries level along x
+  };
+  std::vector<MovingEntry> moving;
+  float movingWidest = 0.0f;  // the widest entry along x, and some
+  uint64_t movingChanges = ~uint64_t{0}, movingMembers = ~uint64_t{0};
+  /// The entries that may reach into [lo, hi] along x, in the order of their lower x.
+  std::span<const MovingEntry> MovingAlong(float lo, float hi);
+  /// The leaves of the broadphase's two trees whose bounds meet `bounds`, in the order
+  /// Bullet's own walks meet them: a few rays close together then test only these.
+  void GatherLeaves(const btDbvtVolume& bounds, std::vector<const btDbvtNode*>& out);
+  /// Bullet's ray test over gathered leaves: the same bounds test and order, the same callback
+  /// calls, for a ray within the bounds they were gathered with.
+  void RayTestAmong(const std::vector<const btDbvtNode*>& leaves, const btVector3& from,
+                    const btVector3& to, btCollisionWorld::RayResultCallback& cb) const;
+  std::vector<const btDbvtNode*> walkStack;
+  std::vector<const btDbvtNode*> wheelLeaves;
   ClosestRay closestRay;
   btSphereShape querySphere{1.0f};
   btCollisionObject queryObject;

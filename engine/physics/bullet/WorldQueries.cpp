@@ -7,9 +7,15 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/bullet/WorldImpl.h"
 
+#include <LinearMath/btAabbUtil2.h>
+#include <LinearMath/btTransformUtil.h>
+
 namespace zn::detail {
 
 namespace {
+
+// Metres beyond rounding in the bounds tests: what a pre-selection along x keeps in.
+constexpr float kSortSlack = 0.01f;
 
 bool Passes(const btBroadphaseProxy* proxy, LayerMask mask, bool triggers,
             const btCollisionObject* ignore, bool skipStatics = false) {
@@ -139,6 +145,92 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+std::span<const WorldImpl::MovingEntry> WorldImpl::MovingAlong(float lo, float hi) {
+  auto left = [](const MovingEntry& a, const MovingEntry& b) {
+    const float ax = a.volume.Mins().x(), bx = b.volume.Mins().x();
+    return ax != bx ? ax < bx : a.order < b.order;
+  };
+  if (movingMembers != broadphase.members) {
+    movingMembers = broadphase.members;
+    movingChanges = ~broadphase.changes;
+    moving.clear();
+    auto add = [this](btCollisionObject* o) {
+      auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+      if (proxy) moving.push_back({{}, proxy, static_cast<uint32_t>(moving.size())});
+    };
+    for (const auto& b : bodies) {
+      if (b->inWorld) add(b->body.get());
+      for (ColliderSlot* t : b->triggers)
+        if (t->object && t->inWorld) add(t->object.get());
+    }
+  }
+  if (movingChanges != broadphase.changes) {
+    movingChanges = broadphase.changes;
+    movingWidest = 0.0f;
+    for (MovingEntry& e : moving) {
+      e.volume = e.proxy->leaf->volume;
+      movingWidest = std::max(movingWidest, e.volume.Maxs().x() - e.volume.Mins().x());
+    }
+    movingWidest += kSortSlack;
+    // Step to step the order hardly changes: an insertion sort is nearly one pass.
+    for (size_t i = 1; i < moving.size(); ++i)
+      for (size_t j = i; j > 0 && left(moving[j], moving[j - 1]); --j) std::swap(moving[j], moving[j - 1]);
+  }
+  // An entry reaching into [lo, hi] starts no further left than lo less the widest.
+  auto first = std::lower_bound(moving.begin(), moving.end(), lo - movingWidest,
+                                [](const MovingEntry& e, float x) { return e.volume.Mins().x() < x; });
+  auto last = std::upper_bound(first, moving.end(), hi,
+                               [](float x, const MovingEntry& e) { return x < e.volume.Mins().x(); });
+  return {first, last};
+}
+
+void WorldImpl::GatherLeaves(const btDbvtVolume& bounds, std::vector<const btDbvtNode*>& out) {
+  out.clear();
+  for (const btDbvt& tree : broadphase.m_sets) {
+    if (!tree.m_root) continue;
+    walkStack.clear();
+    walkStack.push_back(tree.m_root);
+    while (!walkStack.empty()) {
+      const btDbvtNode* n = walkStack.back();
+      walkStack.pop_back();
+      if (!Intersect(n->volume, bounds)) continue;
+      if (n->isinternal()) {
+        walkStack.push_back(n->childs[0]);
+        walkStack.push_back(n->childs[1]);
+      } else {
+        out.push_back(n);
+      }
+    }
+  }
+}
+
+void WorldImpl::RayTestAmong(const std::vector<const btDbvtNode*>& leaves, const btVector3& from,
+                             const btVector3& to, btCollisionWorld::RayResultCallback& cb) const {
+  btTransform fromTrans, toTrans;
+  fromTrans.setIdentity();
+  fromTrans.setOrigin(from);
+  toTrans.setIdentity();
+  toTrans.setOrigin(to);
+  btVector3 rayDir = to - from;
+  rayDir.normalize();
+  btVector3 inverse;
+  unsigned int signs[3];
+  for (int k = 0; k < 3; ++k) {
+    inverse[k] = rayDir[k] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / rayDir[k];
+    signs[k] = inverse[k] < 0.0f;
+  }
+  const btScalar lambdaMax = rayDir.dot(to - from);
+  for (const btDbvtNode* leaf : leaves) {
+    if (cb.m_closestHitFraction == 0.0f) return;  // nothing can come nearer
+    const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+    btScalar tmin = 1.0f;
+    if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) continue;
+    auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+    if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
+    btCollisionWorld::rayTestSingle(fromTrans, toTrans, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+  }
+}
+
 bool ClosestRay::needsCollision(btBroadphaseProxy* proxy) const {
   return Passes(proxy, static_cast<LayerMask>(m_collisionFilterMask), hitTriggers, ignoreObject);
 }
@@ -267,7 +359,39 @@ int WorldImpl::SphereCastAll(Vec3 origin, float radius, Vec3 dir, float maxDist,
   cb.length = maxDist;
   cb.m_collisionFilterGroup = -1;
   cb.m_collisionFilterMask = static_cast<int>(mask);
-  dynamics.convexSweepTest(&querySphere, from, to, cb);
+  if (!skipStatics) {
+    dynamics.convexSweepTest(&querySphere, from, to, cb);
+    return cb.count;
+  }
+  // Bullet's sweep with the broadphase walk over the bodies alone: the same bounds test of
+  // each leaf (the ray from the start to the end against the leaf grown by the sphere's
+  // bounds), then the same narrow-phase cast.
+  btVector3 linVel, angVel, castMin, castMax;
+  btTransformUtil::calculateVelocity(from, to, 1.0f, linVel, angVel);
+  btTransform rotation;
+  rotation.setIdentity();
+  rotation.setRotation(from.getRotation());
+  querySphere.calculateTemporalAabb(rotation, btVector3(0, 0, 0), angVel, 1.0f, castMin, castMax);
+  const btVector3 rayFrom = from.getOrigin(), path = to.getOrigin() - rayFrom;
+  const btVector3 rayDir = path.fuzzyZero() ? btVector3(0, 0, 0) : path.normalized();
+  btVector3 inverse;
+  unsigned int signs[3];
+  for (int k = 0; k < 3; ++k) {
+    inverse[k] = rayDir[k] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / rayDir[k];
+    signs[k] = inverse[k] < 0.0f;
+  }
+  const btScalar lambdaMax = rayDir.dot(path);
+  const float alongLo = std::min(rayFrom.x(), to.getOrigin().x()) + castMin.x() - kSortSlack;
+  const float alongHi = std::max(rayFrom.x(), to.getOrigin().x()) + castMax.x() + kSortSlack;
+  for (const MovingEntry& e : MovingAlong(alongLo, alongHi)) {
+    const btVector3 bounds[2] = {e.volume.Mins() - castMax, e.volume.Maxs() - castMin};
+    btScalar tmin = 1.0f;
+    if (!btRayAabb2(rayFrom, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) continue;
+    if (!cb.needsCollision(e.proxy)) continue;
+    auto* o = static_cast<btCollisionObject*>(e.proxy->m_clientObject);
+    btCollisionWorld::objectQuerySingle(&querySphere, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb,
+                                        0.0f);
+  }
   return cb.count;
 }
 
@@ -287,7 +411,17 @@ int WorldImpl::OverlapSphere(Vec3 centre, float radius, Collider** out, int capa
   cb.skipStatics = skipStatics;
   cb.m_collisionFilterGroup = -1;
   cb.m_collisionFilterMask = static_cast<int>(mask);
-  dynamics.contactTest(&queryObject, cb);
+  if (!skipStatics) {
+    dynamics.contactTest(&queryObject, cb);
+  } else {
+    // Bullet's contact test with the broadphase walk over the bodies alone.
+    btVector3 lo, hi;
+    querySphere.getAabb(queryObject.getWorldTransform(), lo, hi);
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+    for (const MovingEntry& e : MovingAlong(lo.x(), hi.x()))
+      if (Intersect(e.volume, bounds) && cb.needsCollision(e.proxy))
+        dynamics.contactPairTest(&queryObject, static_cast<btCollisionObject*>(e.proxy->m_clientObject), cb);
+  }
   // A stable order for callers that act on each one.
   std::sort(out, out + cb.count, [](Collider* a, Collider* b) { return a->serial() < b->serial(); });
   return cb.count;
