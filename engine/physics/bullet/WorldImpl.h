@@ -246,9 +246,10 @@ struct WorldImpl {
   bool SphereCast(Vec3 origin, float radius, Vec3 dir, float maxDist, RaycastHit& hit,
                   LayerMask mask, bool triggers);
   int SphereCastAll(Vec3 origin, float radius, Vec3 dir, float maxDist, RaycastHit* hits,
-                    int capacity, LayerMask mask, bool triggers, bool skipStatics = false);
+                    int capacity, LayerMask mask, bool triggers, bool skipStatics = false,
+                    const btCollisionObject* ignore = nullptr);
   int OverlapSphere(Vec3 centre, float radius, Collider** out, int capacity, LayerMask mask,
-                    bool triggers, bool skipStatics = false);
+                    bool triggers, bool skipStatics = false, const btCollisionObject* ignore = nullptr);
 
   ColliderSlot* Resolve(const btCollisionObject* o, int childIndex) const;
   void FillHit(ColliderSlot* s, RaycastHit& hit) const;

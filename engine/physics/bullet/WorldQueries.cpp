@@ -91,9 +91,10 @@ struct AllSweeps : btCollisionWorld::ConvexResultCallback {
   LayerMask mask = 0;
   bool triggers = true;
   bool skipStatics = false;
+  const btCollisionObject* ignore = nullptr;
   float length = 0.0f;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return Passes(proxy, mask, triggers, nullptr, skipStatics);
+    return Passes(proxy, mask, triggers, ignore, skipStatics);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
     ColliderSlot* s = world->Resolve(r.m_hitCollisionObject, PartOf(r.m_localShapeInfo));
@@ -126,8 +127,9 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
   LayerMask mask = 0;
   bool triggers = true;
   bool skipStatics = false;
+  const btCollisionObject* ignore = nullptr;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return Passes(proxy, mask, triggers, nullptr, skipStatics);
+    return Passes(proxy, mask, triggers, ignore, skipStatics);
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -326,7 +328,8 @@ bool WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 dir, float maxDist, R
 }
 
 int WorldImpl::SphereCastAll(Vec3 origin, float radius, Vec3 dir, float maxDist, RaycastHit* hits,
-                             int capacity, LayerMask mask, bool triggers, bool skipStatics) {
+                             int capacity, LayerMask mask, bool triggers, bool skipStatics,
+                             const btCollisionObject* ignore) {
   Flush();
   float len = glm::length(dir);
   if (!hits || capacity <= 0 || !(len > 1e-9f) || !(maxDist > 0.0f) || !(radius > 0.0f) ||
@@ -337,7 +340,7 @@ int WorldImpl::SphereCastAll(Vec3 origin, float radius, Vec3 dir, float maxDist,
   int count = 0;
   {
     Collider* found[64];
-    int n = OverlapSphere(origin, radius, found, std::min(capacity, 64), mask, triggers, skipStatics);
+    int n = OverlapSphere(origin, radius, found, std::min(capacity, 64), mask, triggers, skipStatics, ignore);
     for (int i = 0; i < n; ++i) {
       FillHitFromCollider(found[i], origin, hits[count]);
       hits[count].normal = -d;
@@ -356,6 +359,7 @@ int WorldImpl::SphereCastAll(Vec3 origin, float radius, Vec3 dir, float maxDist,
   cb.mask = mask;
   cb.triggers = triggers;
   cb.skipStatics = skipStatics;
+  cb.ignore = ignore;
   cb.length = maxDist;
   cb.m_collisionFilterGroup = -1;
   cb.m_collisionFilterMask = static_cast<int>(mask);
@@ -396,7 +400,8 @@ int WorldImpl::SphereCastAll(Vec3 origin, float radius, Vec3 dir, float maxDist,
 }
 
 int WorldImpl::OverlapSphere(Vec3 centre, float radius, Collider** out, int capacity,
-                             LayerMask mask, bool triggers, bool skipStatics) {
+                             LayerMask mask, bool triggers, bool skipStatics,
+                             const btCollisionObject* ignore) {
   Flush();
   if (!out || capacity <= 0 || !(radius > 0.0f) || !Finite(centre) || !std::isfinite(radius)) return 0;
   querySphere.setUnscaledRadius(radius);
@@ -409,6 +414,7 @@ int WorldImpl::OverlapSphere(Vec3 centre, float radius, Collider** out, int capa
   cb.mask = mask;
   cb.triggers = triggers;
   cb.skipStatics = skipStatics;
+  cb.ignore = ignore;
   cb.m_collisionFilterGroup = -1;
   cb.m_collisionFilterMask = static_cast<int>(mask);
   if (!skipStatics) {
