@@ -48,27 +48,24 @@ Quat BodyRotation(const BodySlot& b) {
 btBroadphaseProxy* CountedBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
                                                   int shapeType, void* userPtr, int group, int mask,
                                                   btDispatcher* dispatcher) {
-  ++changes;
   ++members;
   return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
 }
 void CountedBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-  ++changes;
   ++members;
   btDbvtBroadphase::destroyProxy(proxy, dispatcher);
 }
 void CountedBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
                                 const btVector3& aabbMax, btDispatcher* dispatcher) {
-  ++changes;
   btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
-}
-// A pass moves leaves left alone for a while into the fixed tree, with new bounds.
-void CountedBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
-  ++changes;
-  btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+  // An index left on an object no longer tracked points at another proxy's entry, or past them.
+  const int i = static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex();
+  if (i >= 0 && static_cast<size_t>(i) < tracked.size() && tracked[static_cast<size_t>(i)].proxy == proxy) {
+    tracked[static_cast<size_t>(i)].volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    trackedMoved = true;
+  }
 }
 void CountedBroadphase::resetPool(btDispatcher* dispatcher) {
-  ++changes;
   ++members;
   btDbvtBroadphase::resetPool(dispatcher);
 }

@@ -156,18 +156,25 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
   int part = -1;
 };
 
-/// Bullet's broadphase, counting each change to the bounds it holds (objects joining or
-/// leaving, bounds moved, leaves re-sorted by a pass), so that copies of them know when to go.
+/// A body's or a body's trigger's bounds as the broadphase holds them (without the slack the
+/// broadphase's trees add), for queries that only look at what moves.
+struct MovingEntry {
+  btDbvtVolume volume;
+  btDbvtProxy* proxy = nullptr;
+};
+
+/// Bullet's broadphase, counting objects joining and leaving, and keeping the bounds of the
+/// objects in `tracked` (each one's user index is its place there) up to date as they move.
 struct CountedBroadphase : btDbvtBroadphase {
   btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                  void* userPtr, int group, int mask, btDispatcher* dispatcher) override;
   void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
   void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                btDispatcher* dispatcher) override;
-  void calculateOverlappingPairs(btDispatcher* dispatcher) override;
   void resetPool(btDispatcher* dispatcher) override;
-  uint64_t changes = 0;
-  uint64_t members = 0;  // objects joining or leaving
+  uint64_t members = 0;  // objects joining or leaving so far
+  std::vector<MovingEntry> tracked;
+  bool trackedMoved = false;  // bounds in `tracked` changed since it was last sorted
 };
 
 /// Broadphase pair filter: our layer group/mask both ways, and never two static objects (a
@@ -299,20 +306,15 @@ struct WorldImpl {
   std::vector<Event> events;
 
   // queries
-  // What a query that skips the statics looks at: the bodies and their triggers with the
-  // bounds the broadphase holds for them, copied while the broadphase stays as it was and
-  // sorted along x. A few hundred of these stand among thousands of statics in the
-  // broadphase's trees.
-  struct MovingEntry {
-    btDbvtVolume volume;
-    btDbvtProxy* proxy = nullptr;
-    uint32_t order = 0;  // place among the bodies, for entries level along x
-  };
-  std::vector<MovingEntry> moving;
-  float movingWidest = 0.0f;  // the widest entry along x, and some
-  uint64_t movingChanges = ~uint64_t{0}, movingMembers = ~uint64_t{0};
-  /// The entries that may reach into [lo, hi] along x, in the order of their lower x.
-  std::span<const MovingEntry> MovingAlong(float lo, float hi);
+  // What a query that skips the statics looks at: the bodies and their triggers
+  // (broadphase.tracked), sorted along x. A few hundred of these stand among thousands of
+  // statics in the broadphase's trees.
+  std::vector<uint32_t> movingOrder;  // places in broadphase.tracked by lower x (then place)
+  float movingWidest = 0.0f;           // the widest entry along x, and some
+  uint64_t movingMembers = ~uint64_t{0};
+  /// Places in broadphase.tracked of the entries that may reach into [lo, hi] along x, in the
+  /// order of their lower x.
+  std::span<const uint32_t> MovingAlong(float lo, float hi);
   /// The leaves of the broadphase's two trees whose bounds meet `bounds`, in the order
   /// Bullet's own walks meet them: a few rays close together then test only these.
   void GatherLeaves(const btDbvtVolume& bounds, std::vector<const btDbvtNode*>& out);

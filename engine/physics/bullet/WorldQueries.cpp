@@ -147,42 +147,49 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-std::span<const WorldImpl::MovingEntry> WorldImpl::MovingAlong(float lo, float hi) {
-  auto left = [](const MovingEntry& a, const MovingEntry& b) {
-    const float ax = a.volume.Mins().x(), bx = b.volume.Mins().x();
-    return ax != bx ? ax < bx : a.order < b.order;
-  };
+std::span<const uint32_t> WorldImpl::MovingAlong(float lo, float hi) {
+  const std::vector<MovingEntry>& moving = broadphase.tracked;
+  bool rebuilt = false;
   if (movingMembers != broadphase.members) {
     movingMembers = broadphase.members;
-    movingChanges = ~broadphase.changes;
-    moving.clear();
+    broadphase.tracked.clear();
+    movingOrder.clear();
     auto add = [this](btCollisionObject* o) {
       auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
-      if (proxy) moving.push_back({{}, proxy, static_cast<uint32_t>(moving.size())});
+      if (!proxy) return;
+      o->setUserIndex(static_cast<int>(broadphase.tracked.size()));
+      movingOrder.push_back(static_cast<uint32_t>(broadphase.tracked.size()));
+      broadphase.tracked.push_back({btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax), proxy});
     };
     for (const auto& b : bodies) {
       if (b->inWorld) add(b->body.get());
       for (ColliderSlot* t : b->triggers)
         if (t->object && t->inWorld) add(t->object.get());
     }
+    broadphase.trackedMoved = true;
+    rebuilt = true;
   }
-  if (movingChanges != broadphase.changes) {
-    movingChanges = broadphase.changes;
-    movingWidest = 0.0f;
-    for (MovingEntry& e : moving) {
-      e.volume = e.proxy->leaf->volume;
-      movingWidest = std::max(movingWidest, e.volume.Maxs().x() - e.volume.Mins().x());
+  auto minX = [&moving](uint32_t i) { return moving[i].volume.Mins().x(); };
+  if (broadphase.trackedMoved) {
+    broadphase.trackedMoved = false;
+    auto left = [&minX](uint32_t a, uint32_t b) { return minX(a) != minX(b) ? minX(a) < minX(b) : a < b; };
+    if (rebuilt) {
+      std::sort(movingOrder.begin(), movingOrder.end(), left);
+    } else {
+      // Step to step the order hardly changes: an insertion sort is nearly one pass.
+      for (size_t i = 1; i < movingOrder.size(); ++i)
+        for (size_t j = i; j > 0 && left(movingOrder[j], movingOrder[j - 1]); --j)
+          std::swap(movingOrder[j], movingOrder[j - 1]);
     }
+    movingWidest = 0.0f;
+    for (const MovingEntry& e : moving)
+      movingWidest = std::max(movingWidest, e.volume.Maxs().x() - e.volume.Mins().x());
     movingWidest += kSortSlack;
-    // Step to step the order hardly changes: an insertion sort is nearly one pass.
-    for (size_t i = 1; i < moving.size(); ++i)
-      for (size_t j = i; j > 0 && left(moving[j], moving[j - 1]); --j) std::swap(moving[j], moving[j - 1]);
   }
   // An entry reaching into [lo, hi] starts no further left than lo less the widest.
-  auto first = std::lower_bound(moving.begin(), moving.end(), lo - movingWidest,
-                                [](const MovingEntry& e, float x) { return e.volume.Mins().x() < x; });
-  auto last = std::upper_bound(first, moving.end(), hi,
-                               [](float x, const MovingEntry& e) { return x < e.volume.Mins().x(); });
+  auto first = std::lower_bound(movingOrder.begin(), movingOrder.end(), lo - movingWidest,
+                                [&minX](uint32_t i, float x) { return minX(i) < x; });
+  auto last = std::upper_bound(first, movingOrder.end(), hi, [&minX](float x, uint32_t i) { return x < minX(i); });
   return {first, last};
 }
 
@@ -387,7 +394,8 @@ int WorldImpl::SphereCastAll(Vec3 origin, float radius, Vec3 dir, float maxDist,
   const btScalar lambdaMax = rayDir.dot(path);
   const float alongLo = std::min(rayFrom.x(), to.getOrigin().x()) + castMin.x() - kSortSlack;
   const float alongHi = std::max(rayFrom.x(), to.getOrigin().x()) + castMax.x() + kSortSlack;
-  for (const MovingEntry& e : MovingAlong(alongLo, alongHi)) {
+  for (uint32_t k : MovingAlong(alongLo, alongHi)) {
+    const MovingEntry& e = broadphase.tracked[k];
     const btVector3 bounds[2] = {e.volume.Mins() - castMax, e.volume.Maxs() - castMin};
     btScalar tmin = 1.0f;
     if (!btRayAabb2(rayFrom, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) continue;
@@ -424,9 +432,11 @@ int WorldImpl::OverlapSphere(Vec3 centre, float radius, Collider** out, int capa
     btVector3 lo, hi;
     querySphere.getAabb(queryObject.getWorldTransform(), lo, hi);
     const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
-    for (const MovingEntry& e : MovingAlong(lo.x(), hi.x()))
+    for (uint32_t k : MovingAlong(lo.x(), hi.x())) {
+      const MovingEntry& e = broadphase.tracked[k];
       if (Intersect(e.volume, bounds) && cb.needsCollision(e.proxy))
         dynamics.contactPairTest(&queryObject, static_cast<btCollisionObject*>(e.proxy->m_clientObject), cb);
+    }
   }
   // A stable order for callers that act on each one.
   std::sort(out, out + cb.count, [](Collider* a, Collider* b) { return a->serial() < b->serial(); });
