@@ -29,6 +29,10 @@ struct Level {
   double drawCalls = 0, triangles = 0, shadowCasters = 0, frameMs = 0, gpuMb = 0;
   // The minimap camera's own pass on the frames it draws into its texture (every third frame).
   double minimapDrawCalls = 0, minimapCpuMs = 0, minimapFrameAllocs = 0;
+  // The same pass on frames that measure passes apart: the GPU finishes earlier work before it
+  // (its CPU alone) and its own pixels after it (the total).
+  double minimapCpuIsolatedMs = 0, minimapTotalMs = 0;
+  double mergeMs = 0;  // CPU moving small meshes into merged streams, per frame
   double drawCallsMax = 0;  // the busiest frame: a minimap frame
 };
 
@@ -56,8 +60,12 @@ Level Measure(int level, const std::string& prefsPath, int warmup, int frames) {
   if (GameObject* o = rt.scene().Find("MapCamera")) mapCamera = o->GetComponent<Camera>();
   for (int i = 0; i < warmup; ++i) rt.RunFrame();
   renderer.WaitForGpu();
-  std::vector<double> ms, draws, mapDraws, mapCpu, mapAllocs;
-  for (auto* v : {&ms, &draws, &mapDraws, &mapCpu, &mapAllocs}) v->reserve(static_cast<size_t>(frames));
+  std::vector<double> ms, draws, mapDraws, mapCpu, mapAllocs, merge, mapIsolated, mapTotal;
+  for (auto* v : {&ms, &draws, &mapDraws, &mapCpu, &mapAllocs, &merge, &mapIsolated, &mapTotal})
+    v->reserve(static_cast<size_t>(frames));
+  auto mapRendered = [&](uint32_t before) {
+    return mapCamera && mapCamera->targetTexture && mapCamera->targetTexture->renderCount != before;
+  };
   for (int i = 0; i < frames; ++i) {
     const uint32_t mapRenders = mapCamera && mapCamera->targetTexture ? mapCamera->targetTexture->renderCount : 0;
     const uint64_t allocs = AllocCounter::Count();
@@ -67,17 +75,32 @@ Level Measure(int level, const std::string& prefsPath, int warmup, int frames) {
     renderer.WaitForGpu();
     ms.push_back((bench::Now() - t0) * 1000.0);
     draws.push_back(renderer.drawCalls());
+    merge.push_back(renderer.mergeMs());
     // The minimap's camera draws into its texture every few frames: what its own pass cost then.
-    if (mapCamera && mapCamera->targetTexture && mapCamera->targetTexture->renderCount != mapRenders) {
+    if (mapRendered(mapRenders)) {
       mapDraws.push_back(mapCamera->drawCalls());
       mapCpu.push_back(mapCamera->renderCpuMs());
       mapAllocs.push_back(frameAllocs);
     }
   }
+  renderer.measurePasses = true;
+  for (int i = 0; i < frames; ++i) {
+    const uint32_t mapRenders = mapCamera && mapCamera->targetTexture ? mapCamera->targetTexture->renderCount : 0;
+    rt.RunFrame();
+    renderer.WaitForGpu();
+    if (mapRendered(mapRenders)) {
+      mapIsolated.push_back(mapCamera->renderCpuMs());
+      mapTotal.push_back(mapCamera->renderTotalMs());
+    }
+  }
+  renderer.measurePasses = false;
   Level r;
   r.minimapDrawCalls = bench::Median(mapDraws);
   r.minimapCpuMs = bench::Median(mapCpu);
   r.minimapFrameAllocs = bench::Median(mapAllocs);
+  r.minimapCpuIsolatedMs = bench::Median(mapIsolated);
+  r.minimapTotalMs = bench::Median(mapTotal);
+  r.mergeMs = bench::Median(merge);
   r.drawCallsMax = *std::max_element(draws.begin(), draws.end());
   r.drawCalls = renderer.drawCalls();
   r.triangles = static_cast<double>(renderer.triangles());
@@ -108,6 +131,9 @@ int main(int argc, char** argv) {
     bench::Report(q + "gpu_mb", r.gpuMb, "MB");
     bench::Report(q + "minimap_draw_calls", r.minimapDrawCalls, "calls");
     bench::Report(q + "minimap_render_cpu_ms", r.minimapCpuMs, "ms");
+    bench::Report(q + "minimap_render_cpu_isolated_ms", r.minimapCpuIsolatedMs, "ms");
+    bench::Report(q + "minimap_render_total_ms", r.minimapTotalMs, "ms");
+    bench::Report(q + "merge_cpu_ms", r.mergeMs, "ms");
     bench::Report(q + "minimap_frame_allocs_p50", r.minimapFrameAllocs, "allocations");
   }
   std::filesystem::remove_all(dir);

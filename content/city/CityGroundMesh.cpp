@@ -25,19 +25,23 @@ const Vec3 kWallColor{0.68f, 0.64f, 0.58f};
 const Vec3 kWhite{0.92f, 0.92f, 0.90f};
 const Vec3 kYellow{0.95f, 0.80f, 0.25f};
 constexpr float kPaint = 0.02f;
+// How far the ground's collision boxes reach under their top. The ground is solid rather than
+// a sheet of triangles: a small piece that digs into the surface within one step (gore, a limb
+// of a rag doll) is pushed back up instead of out through the underside.
+constexpr float kGroundDepth = 1.0f;
 
 Vec3 At(Vec2 p, float y) { return {p.x, y, p.y}; }
 
 /// A walkable or drivable flat piece: drawn and part of the ground collider.
 void Surface(CityTile& t, Vec2 lo, Vec2 hi, float y, Vec3 color) {
   MeshBuilder(*t.ground).Flat(lo, hi, y, color);
-  t.groundSoup.AddQuad(At(lo, y), {lo.x, y, hi.y}, At(hi, y), {hi.x, y, lo.y});
+  t.groundSolids.push_back({At(lo, y - kGroundDepth), At(hi, y)});
 }
 
 /// A raised box (sidewalk, deck, wall) drawn and collided.
 void Slab(CityTile& t, Vec3 lo, Vec3 hi, Vec3 color) {
   MeshBuilder(*t.ground).Box(lo, hi, color);
-  t.groundSoup.AddBox(lo, hi);
+  t.groundSolids.push_back({lo, hi});
 }
 
 void Paint(CityTile& t, Vec2 lo, Vec2 hi, Vec3 color) { MeshBuilder(*t.ground).Flat(lo, hi, kPaint, color); }

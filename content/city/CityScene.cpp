@@ -100,6 +100,7 @@ CityBuildStats BuildCity(Scene& scene, CityLayout layout) {
                                               std::to_string(k / tiles.countX()), &root->transform());
     GameObject* ground = Piece(scene, "Ground", tile->transform(), kWorldLayer, t.ground, mats.opaque, stats, false);
     ground->SetTag("street");
+    stats.colliders += AddBoxColliders(*ground, t.groundSolids);
     stats.colliders += AddMeshCollider(*ground, t.groundSoup) ? 1 : 0;
     GameObject* buildings = Piece(scene, "Buildings", tile->transform(), kWorldLayer, t.buildings, look.facade, stats);
     stats.colliders += AddBoxColliders(*buildings, t.solids);

@@ -18,7 +18,8 @@ struct CityTile {
   MeshHandle glow = std::make_shared<Mesh>();       // lamp heads, drawn unlit (on at night)
   MeshHandle signals = std::make_shared<Mesh>();    // traffic-light lenses, drawn unlit
   MeshHandle water = std::make_shared<Mesh>();
-  TriangleSoup groundSoup;       // static mesh collider of the ground pieces
+  TriangleSoup groundSoup;       // static mesh collider of the ground's walls (water banks)
+  std::vector<SolidBox> groundSolids;  // streets, sidewalks, lots, parks, beds: solid boxes
   std::vector<SolidBox> solids;  // buildings, walls
   std::vector<SolidBox> detailSolids;  // poles, trunks, props
   std::vector<SignalLenses> signalHeads;  // where each head's lenses are in `signals`

@@ -49,6 +49,9 @@ class Camera : public Component {
   /// Milliseconds of our CPU that pass cost the last time it was drawn: culling, ordering and
   /// submitting it, and copying a texture target's picture back. Measurement only.
   double renderCpuMs() const { return renderCpuMs_; }
+  /// With the renderer's measurePasses on, a texture camera's pass including the GPU drawing
+  /// its pixels to the end; 0 otherwise. Measurement only.
+  double renderTotalMs() const { return renderTotalMs_; }
   /// Width / height of the viewport.
   float aspect() const;
   /// World → view (camera at origin looking down +Z).
@@ -69,6 +72,7 @@ class Camera : public Component {
   bool renderOnce_ = false;
   int drawCalls_ = 0;
   double renderCpuMs_ = 0.0;
+  double renderTotalMs_ = 0.0;
 };
 
 }  // namespace zn

@@ -30,6 +30,7 @@ struct CameraView {
   // What drawing this view cost (filled by the GPU backend; culling time first).
   int drawCalls = 0;
   double cpuMs = 0.0;
+  double totalMs = 0.0;  // measuring passes: with the GPU's work on it finished
   // Indices into the lists below that this camera sees.
   std::vector<uint32_t> meshes, sprites, particles, lines, texts;
 };

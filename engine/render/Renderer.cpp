@@ -235,6 +235,7 @@ void Renderer::ComputeVisibility() {
     test(L.lines, L.lineLayers, v.lines);
     test(L.texts, L.textLayers, v.texts);
     v.drawCalls = 0;
+    v.totalMs = 0.0;
     v.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - cullStart).count();
   }
 }
@@ -249,15 +250,19 @@ void Renderer::Render(Scene& scene) {
   drawCalls_ = 0;
   triangles_ = 0;
   shadowCasters_ = 0;
+  mergeMs_ = 0.0;
   if (!gpu_ || !drawing) return;
+  gpu_->measurePasses = measurePasses;
   gpu_->DrawFrame(scene, *lists_, settings_, width_, height_, batching, presentToWindow_);
   drawCalls_ = gpu_->drawCalls;
   triangles_ = gpu_->triangles;
   shadowCasters_ = gpu_->shadowCasters;
+  mergeMs_ = gpu_->mergeMs;
   for (size_t i = 0; i < lists_->viewCount; ++i) {
     const CameraView& v = lists_->views[i];
     v.camera->drawCalls_ = v.drawCalls;
     v.camera->renderCpuMs_ = v.cpuMs;
+    v.camera->renderTotalMs_ = v.totalMs;
   }
 }
 

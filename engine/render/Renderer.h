@@ -47,6 +47,10 @@ class Renderer : public SceneSystem {
   /// Off: this frame computes visibility only and leaves the GPU alone (a headless run that
   /// only wants one screenshot draws just that frame).
   bool drawing = true;
+  /// Measurement only (benchmarks): the GPU finishes everything earlier before each texture
+  /// camera's pass and that pass's own work after it, so the camera's renderCpuMs is its pass
+  /// alone and renderTotalMs includes drawing its pixels. Makes frames slower.
+  bool measurePasses = false;
 
   /// Frame step 5: visibility for every renderer, then (with a GPU) drawing.
   void Render(Scene& scene) override;
@@ -69,6 +73,9 @@ class Renderer : public SceneSystem {
   /// Milliseconds of CPU the last render phase spent preparing the frame before any GL call:
   /// collecting the renderers and lights, culling every camera's view. Measurement only.
   double prepareMs() const { return prepareMs_; }
+  /// Milliseconds of CPU the last render phase spent moving small meshes into world space for
+  /// merged drawing (every pass). Measurement only.
+  double mergeMs() const { return mergeMs_; }
 
  private:
   struct Gpu;
@@ -84,6 +91,7 @@ class Renderer : public SceneSystem {
   int64_t triangles_ = 0;
   int shadowCasters_ = 0;
   double prepareMs_ = 0.0;
+  double mergeMs_ = 0.0;
 };
 
 }  // namespace zn

@@ -7,12 +7,15 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameStats.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/Light.h"
 #include "core/ObjectPooler.h"
 #include "menu/CarLocked.h"
+#include "population/PoolerForAI.h"
 #include "projectiles/Bullet.h"
 #include "tests/content/CityRun.h"
 #include "vehicles/AIVehicle.h"
@@ -20,6 +23,7 @@
 #include "vehicles/DriveVehicle.h"
 #include "vehicles/HideVehicle.h"
 #include "vehicles/VehicleControl.h"
+#include "world/MeatPosition.h"
 
 namespace zn::test {
 namespace {
@@ -224,6 +228,47 @@ TEST(CityCars, TrafficStopsShortOfACarLeftInItsLane) {
   auto* ai = traffic->GetComponent<AIVehicle>();
   EXPECT_GT(nearest, 4.5f) << "bumper to bumper at worst, never into it";
   EXPECT_FALSE(ai->dead);
+}
+
+// A zombie run down at speed bursts into gore inside the car that hit it; one shot apart
+// bursts in the open street. Either way the pieces fly, fall back onto the street and stay on
+// it: small pieces landing fast must not sink through the road's surface.
+TEST(CityCars, GoreFallsBackOntoTheStreetAndStaysThere) {
+  for (bool runOver : {true, false}) {
+    CityRun run("");
+    run.Frames(60);
+    std::vector<GameObject*> parked = Cars(run.scene());
+    ASSERT_FALSE(parked.empty());
+    GameObject* car = parked.front();
+    auto* rb = car->GetComponent<Rigidbody>();
+    auto* pool = run.scene().Service<PoolerForAI>();
+    ASSERT_NE(pool, nullptr);
+    const Transform& t = car->transform();
+    const Vec3 ahead = SafeNormalize(Vec3(t.forward().x, 0, t.forward().z));
+    const Vec3 spot = t.position() - ahead * (runOver ? 0.0f : 12.0f);
+    RaycastHit ground;
+    ASSERT_TRUE(run.scene().Service<PhysicsWorld>()->Raycast(spot + Vec3(0, 3, 0), Vec3(0, -1, 0), 10.0f, ground,
+                                                             LayerMask{1u << kDefaultLayer}));
+    const float street = ground.point.y;
+    GameObject* gore = pool->TakeFromPool(PoolObjs::meats, Vec3(spot.x, street, spot.z), kIdentity, 0);
+    ASSERT_NE(gore, nullptr);
+    auto* meat = gore->GetComponent<MeatPosition>();
+    meat->ResetMeat();
+    meat->Burst(run.scene().random());
+    for (int i = 0; i < 30 && runOver; ++i) {  // half a second on at 20 m/s
+      rb->SetVelocity(ahead * 20.0f + Vec3(0, rb->velocity().y, 0));
+      run.Frames(1);
+    }
+    run.Frames(240);
+    int pieces = 0;
+    for (Transform* piece : gore->transform().children()) {
+      if (!piece->gameObject().GetComponent<Rigidbody>()) continue;
+      ++pieces;
+      EXPECT_GT(piece->position().y, street - 0.2f)
+          << piece->gameObject().name() << (runOver ? " (run over)" : " (in the open)") << " went into the road";
+    }
+    EXPECT_GT(pieces, 3);
+  }
 }
 
 }  // namespace

@@ -237,5 +237,53 @@ TEST_F(QueryTest, StaticCollidersFollowGameCodeAsOthersComeAndGo) {
   EXPECT_NEAR(ball->transform().position().y, 0.75f, 0.02f);
 }
 
+// Rays meet long thin boxes (a 250 m railing, a street's slab, one turned 30°) all along them,
+// right up to their edges, at the exact distance with the face's normal; Raycast and
+// RaycastAll agree. A ray that starts inside a box does not hit it.
+TEST_F(QueryTest, RaysMeetLongThinBoxesExactlyUpToTheirEdges) {
+  struct Case {
+    const char* name;
+    Vec3 size;
+    float yaw;  // degrees about y
+  };
+  const Case cases[] = {{"railing", {250.0f, 1.0f, 0.2f}, 0.0f},
+                        {"street", {250.0f, 1.0f, 10.0f}, 0.0f},
+                        {"turned railing", {120.0f, 1.0f, 0.2f}, 30.0f}};
+  for (const Case& c : cases) {
+    GameObject* box = StaticBox(c.name, Vec3(40.0f, -0.5f, -30.0f), c.size);
+    box->transform().SetRotation(Euler(0.0f, c.yaw, 0.0f));
+    Steps(1);
+    const Transform& t = box->transform();
+    const Vec3 along = t.right(), across = t.forward();
+    int misses = 0;
+    for (float u = -0.5f; u <= 0.5f; u += 1.0f / 64.0f)
+      for (float v : {-0.49f, 0.0f, 0.49f}) {
+        // Straight down onto the top, 3 m above it.
+        const Vec3 top = t.position() + along * (u * c.size.x * 0.998f) + across * (v * c.size.z) + Vec3(0, 0.5f, 0);
+        RaycastHit hit;
+        if (!world->Raycast(top + Vec3(0, 3, 0), Vec3(0, -1, 0), 10.0f, hit)) {
+          ++misses;
+          continue;
+        }
+        EXPECT_NEAR(hit.distance, 3.0f, 1e-3f) << c.name << " at " << u << ", " << v;
+        EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f) << c.name;
+        EXPECT_EQ(hit.object, box) << c.name;
+        RaycastHit all[4];
+        EXPECT_EQ(world->RaycastAll(top + Vec3(0, 3, 0), Vec3(0, -1, 0), 10.0f, all, 4), 1) << c.name;
+        EXPECT_NEAR(all[0].distance, 3.0f, 1e-3f) << c.name;
+      }
+    EXPECT_EQ(misses, 0) << c.name;
+    // Side on, 2 m out from the long face, 0.1 m below the top.
+    const Vec3 side = t.position() + along * (0.49f * c.size.x) + across * (c.size.z * 0.5f + 2.0f) + Vec3(0, 0.4f, 0);
+    RaycastHit hit;
+    ASSERT_TRUE(world->Raycast(side, -across, 5.0f, hit)) << c.name;
+    EXPECT_NEAR(hit.distance, 2.0f, 1e-3f) << c.name;
+    EXPECT_NEAR(glm::dot(hit.normal, across), 1.0f, 1e-4f) << c.name;
+    EXPECT_FALSE(world->Raycast(t.position(), Vec3(0, -1, 0), 5.0f, hit)) << c.name << ": from inside";
+    scene.Remove(box);
+    Steps(1);
+  }
+}
+
 }  // namespace
 }  // namespace zn::testing

@@ -1,4 +1,6 @@
 // Cameras that render into a texture, and cameras rendered once on request.
+#include <cstdlib>
+
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SpriteRenderer.h"
 #include "tests/render/RenderFixture.h"
@@ -112,6 +114,60 @@ TEST_F(RenderTextureTest, APictureKeptOnTheGpuShowsTheSameWayUpAsOneReadBack) {
   int differing = 0;
   for (size_t k = 0; k < screens[0].rgba.size(); ++k) differing += std::abs(screens[0].rgba[k] - screens[1].rgba[k]) > 8;
   EXPECT_LT(differing, 40) << "the same picture either way";
+}
+
+// Texture cameras that need no shadow map draw before it is made; one whose picture has lit
+// ground receiving shadows, or sprites whose blob shadows test against the map, must still get
+// this frame's shadows: its picture matches the screen's of the same view.
+TEST_F(RenderTextureTest, ATextureCameraSeesTheSunsShadowsAsTheScreenDoes) {
+  struct Case {
+    const char* name;
+    bool lit;   // lit ground and box: the box casts a shadow on the ground
+    bool blob;  // a sprite whose blob shadow gives way where the map reaches
+  };
+  const Case cases[] = {{"lit ground", true, false}, {"a blob-shadowed sprite on unlit ground", false, true}};
+  RenderTexture textures[2] = {RenderTexture(kWidth, kHeight), RenderTexture(kWidth, kHeight)};  // outlive the scenes
+  for (int i = 0; i < 2; ++i) {
+    const Case& c = cases[i];
+    RenderTexture& tex = textures[i];
+    if (i > 0) {  // a fresh scene and renderer
+      TearDown();
+      SetUp();
+    }
+    renderer->settings().qualityLevel = 2;  // shadows on
+    Camera* texCam = AddCamera(Vec3(0, 10, 0), Vec3(0, 0, 1));
+    texCam->transform().SetRotation(Euler(90, 0, 0));  // straight down
+    texCam->targetTexture = &tex;
+    texCam->depth = -1.0f;
+    Camera* screenCam = AddCamera(Vec3(0, 10, 0), Vec3(0, 0, 1));
+    screenCam->transform().SetRotation(Euler(90, 0, 0));
+    AddBox(Vec3(0, -0.5f, 0), Vec3(20, 1, 20), Vec4(0.8f, 0.8f, 0.8f, 1), !c.lit);
+    AddBox(Vec3(0, 1.0f, 0), Vec3(1.5f, 2.0f, 1.5f), Vec4(0.8f, 0.2f, 0.2f, 1), !c.lit);
+    Light* sun = AddSun(Vec3(60, 20, 0), true);
+    if (c.blob) {
+      GameObject* o = scene->CreateObject("Blob");
+      o->transform().SetPosition(Vec3(2, 0, 0));
+      auto* blob = o->AddComponent<SpriteRenderer>();
+      blob->mode = SpriteRenderer::Mode::Ground;
+      blob->color = Vec4(0, 0, 0, 0.6f);
+      blob->size = Vec2(2.0f);
+      blob->blobShadow = true;  // shown without the shadow map, hidden where it reaches
+    }
+    sun->shadows = false;
+    Frames();
+    const Image unshadowed = Shot();
+    sun->shadows = true;
+    Frames();
+    const Image screen = Shot();
+    ASSERT_EQ(tex.image.rgba.size(), screen.rgba.size()) << c.name;
+    int shadowed = 0, differing = 0;
+    for (size_t k = 0; k < screen.rgba.size(); k += 4) {
+      shadowed += std::abs(screen.rgba[k] - unshadowed.rgba[k]) > 40;
+      differing += std::abs(screen.rgba[k] - tex.image.rgba[k]) > 8;
+    }
+    EXPECT_GT(shadowed, 100) << c.name << ": the screen's picture changes with the shadow map";
+    EXPECT_LT(differing, 40) << c.name << ": the texture shows the same picture, shadow included";
+  }
 }
 
 }  // namespace

@@ -30,6 +30,63 @@ bool Passes(const btBroadphaseProxy* proxy, LayerMask mask, bool triggers,
   return true;
 }
 
+enum class BoxRayResult { NotABox, Miss, Hit };
+
+// A ray against a plain box, worked out exactly (slabs in the box's frame). Bullet's convex ray
+// cast misses long thin boxes near their edges (a 250 m railing, the side of a street), and
+// most of a city's statics are plain boxes. A ray that starts inside the box does not hit it,
+// as with Bullet's convex shapes.
+BoxRayResult BoxRay(const btCollisionObject& o, const btVector3& from, const btVector3& to, btScalar& fraction,
+                    btVector3& normal) {
+  const btCollisionShape* shape = o.getCollisionShape();
+  if (!shape || shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return BoxRayResult::NotABox;
+  const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+  const btTransform inv = o.getWorldTransform().inverse();
+  const btVector3 a = inv(from), d = inv(to) - a;
+  btScalar enter = 0.0f, leave = 1.0f;
+  int axis = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(d[i]) < 1e-12f) {
+      if (std::fabs(a[i]) > half[i]) return BoxRayResult::Miss;
+      continue;
+    }
+    btScalar t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
+    if (t0 > t1) std::swap(t0, t1);
+    if (t0 > enter) {
+      enter = t0;
+      axis = i;
+    }
+    leave = std::min(leave, t1);
+    if (enter > leave) return BoxRayResult::Miss;
+  }
+  if (axis < 0) return BoxRayResult::Miss;  // starts inside
+  btVector3 local(0, 0, 0);
+  local[axis] = d[axis] > 0 ? -1.0f : 1.0f;
+  fraction = enter;
+  normal = o.getWorldTransform().getBasis() * local;
+  return BoxRayResult::Hit;
+}
+
+// Whether Bullet should run its own test of the proxy's object against the ray: a plain box is
+// answered here instead, its hit (if any) handed to the callback. Called from the callbacks'
+// needsCollision, which Bullet declares const though the callbacks themselves never are.
+bool LeftToBullet(btCollisionWorld::RayResultCallback& cb, btBroadphaseProxy* proxy, const btVector3& from,
+                  const btVector3& to) {
+  auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+  btScalar f;
+  btVector3 n;
+  switch (BoxRay(*o, from, to, f, n)) {
+    case BoxRayResult::NotABox: return true;
+    case BoxRayResult::Miss: return false;
+    case BoxRayResult::Hit: break;
+  }
+  if (f <= cb.m_closestHitFraction) {
+    btCollisionWorld::LocalRayResult r(o, nullptr, n, f);
+    cb.addSingleResult(r, true);
+  }
+  return false;
+}
+
 int PartOf(const btCollisionWorld::LocalShapeInfo* info) {
   return info ? info->m_triangleIndex : -1;
 }
@@ -44,7 +101,7 @@ struct AllRays : btCollisionWorld::RayResultCallback {
   btVector3 from, to;
   float length = 0.0f;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return Passes(proxy, mask, triggers, nullptr);
+    return Passes(proxy, mask, triggers, nullptr) && LeftToBullet(const_cast<AllRays&>(*this), proxy, from, to);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     ColliderSlot* s = world->Resolve(r.m_collisionObject, PartOf(r.m_localShapeInfo));
@@ -241,7 +298,8 @@ void WorldImpl::RayTestAmong(const std::vector<const btDbvtNode*>& leaves, const
 }
 
 bool ClosestRay::needsCollision(btBroadphaseProxy* proxy) const {
-  return Passes(proxy, static_cast<LayerMask>(m_collisionFilterMask), hitTriggers, ignoreObject);
+  return Passes(proxy, static_cast<LayerMask>(m_collisionFilterMask), hitTriggers, ignoreObject) &&
+         LeftToBullet(const_cast<ClosestRay&>(*this), proxy, m_rayFromWorld, m_rayToWorld);
 }
 
 btScalar ClosestRay::addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) {

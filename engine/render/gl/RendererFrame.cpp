@@ -1,5 +1,6 @@
-// One frame on the GPU: shadow map, then each camera (opaque, sky behind them, transparent,
-// sprites, flares), then the UI overlay, then the copy to the window.
+// One frame on the GPU: the texture cameras that need no shadow map, the shadow map, then the
+// other cameras (opaque, sky behind them, transparent, sprites, flares), then the UI overlay,
+// then the copy to the window.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -26,6 +27,7 @@ void Renderer::Gpu::DrawFrame(Scene& scene, RenderLists& L, const RenderSettings
   drawCalls = 0;
   shadowCasters = 0;
   triangles = 0;
+  mergeMs = 0.0;
   batching_ = batching;
   unflushed_ = 0;
   ++frame_;
@@ -41,8 +43,21 @@ void Renderer::Gpu::DrawFrame(Scene& scene, RenderLists& L, const RenderSettings
   for (size_t i = 0; i < L.viewCount && !mainView; ++i)
     if (!L.views[i].target) mainView = &L.views[i];
   if (!mainView && L.viewCount) mainView = &L.views[0];
-  if (sun_.shadows && mainView) ShadowPass(L, *mainView, s);
-  else sun_.shadows = false;
+  const bool shadows = sun_.shadows && mainView;
+  sun_.shadows = false;  // until the shadow map is drawn
+
+  // The leading texture cameras that need no shadow map (the minimap's) draw before it. A
+  // software rasteriser draws a pass's pixels when the next pass binds its framebuffer; after
+  // the shadow pass, the map would wait for the whole shadow map, and its pixels would then
+  // hold up the view that samples that map.
+  size_t early = 0;
+  while (early < L.viewCount && L.views[early].target && !NeedsShadowMap(L, L.views[early])) ++early;
+  if (!shadows) early = 0;
+  for (size_t i = 0; i < early; ++i) DrawCamera(scene, L, L.views[i], s, batching);
+  if (shadows) {
+    sun_.shadows = true;
+    ShadowPass(L, *mainView, s);
+  }
 
   // With no camera drawing to the screen, the screen still gets a defined picture.
   bool screenDrawn = false;
@@ -54,30 +69,13 @@ void Renderer::Gpu::DrawFrame(Scene& scene, RenderLists& L, const RenderSettings
     DepthMask(GL_TRUE);
     Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  for (size_t i = 0; i < L.viewCount; ++i) {
-    CameraView& v = L.views[i];
-    const auto passStart = std::chrono::steady_clock::now();
-    const int callsBefore = drawCalls;
-    Target* t = &main_;
-    if (v.target) {
-      t = &textureTargets_[v.target];
-      EnsureTarget(*t, v.width, v.height, true);
-      targetImages_[&v.target->image] = t->texture;
-    }
-    BindFramebuffer(GL_FRAMEBUFFER, t->fbo);
-    DrawView(scene, L, v, s, batching, v.target != nullptr);
-    if (v.target) {
-      // Reading back waits for the GPU to finish everything so far: only when asked for.
-      if (v.target->readBack()) ReadTarget(*t, v.target->image, false);
-      ++v.target->image.version;
-      ++v.target->renderCount;
-    }
-    v.drawCalls = drawCalls - callsBefore;
-    v.cpuMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - passStart).count();
-  }
+  for (size_t i = early; i < L.viewCount; ++i) DrawCamera(scene, L, L.views[i], s, batching);
   BindFramebuffer(GL_FRAMEBUFFER, main_.fbo);
   DrawOverlay(scene, width, height);
   if (present) CopyMainToWindow(width, height);
+  // The frame's last pass goes to the GPU now, not when the next frame's first pass binds its
+  // target (a software rasteriser would draw it then, on that pass's time).
+  Flush();
   // Forget GPU copies of meshes nobody holds any more.
   if (frame_ % 120 == 0)
     for (auto it = meshes_.begin(); it != meshes_.end();) {
@@ -90,6 +88,44 @@ void Renderer::Gpu::DrawFrame(Scene& scene, RenderLists& L, const RenderSettings
         ++it;
       }
     }
+}
+
+bool Renderer::Gpu::NeedsShadowMap(const RenderLists& L, const CameraView& v) const {
+  // Sprites test their blob shadows against the map; lit meshes that receive shadows sample it.
+  if (!v.sprites.empty()) return true;
+  for (uint32_t i : v.meshes) {
+    const MeshRenderer* m = L.meshes[i];
+    if (m->receiveShadows && !(m->material && m->material->unlit)) return true;
+  }
+  return false;
+}
+
+void Renderer::Gpu::DrawCamera(Scene& scene, RenderLists& L, CameraView& v, const RenderSettings& s, bool batching) {
+  const bool measure = measurePasses && v.target;
+  if (measure) Finish();  // earlier passes drawn to the end, outside this one's time
+  const auto passStart = std::chrono::steady_clock::now();
+  const int callsBefore = drawCalls;
+  Target* t = &main_;
+  if (v.target) {
+    t = &textureTargets_[v.target];
+    EnsureTarget(*t, v.width, v.height, true);
+    targetImages_[&v.target->image] = t->texture;
+  }
+  BindFramebuffer(GL_FRAMEBUFFER, t->fbo);
+  DrawView(scene, L, v, s, batching, v.target != nullptr);
+  if (v.target) {
+    // Reading back waits for the GPU to finish everything so far: only when asked for.
+    if (v.target->readBack()) ReadTarget(*t, v.target->image, false);
+    ++v.target->image.version;
+    ++v.target->renderCount;
+  }
+  v.drawCalls = drawCalls - callsBefore;
+  const auto passEnd = std::chrono::steady_clock::now();
+  if (measure) {
+    Finish();
+    v.totalMs = v.cpuMs + std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - passStart).count();
+  }
+  v.cpuMs += std::chrono::duration<double, std::milli>(passEnd - passStart).count();
 }
 
 void Renderer::Gpu::CopyMainToWindow(int width, int height) {

@@ -38,10 +38,10 @@ Renderer::Gpu::~Gpu() {
   for (auto& [img, t] : textures_) DeleteTextures(1, &t.id);
   for (auto& [rt, t] : textureTargets_) FreeTarget(t);
   FreeTarget(main_);
-  GLuint bufs[] = {instanceVbo_, spriteVbo_, overlayVbo_, overlayIbo_, merged_.vbo, merged_.ibo};
-  DeleteBuffers(6, bufs);
-  GLuint vaos[] = {emptyVao_, spriteVao_, overlayVao_, merged_.vao};
-  DeleteVertexArrays(4, vaos);
+  GLuint bufs[] = {instanceVbo_, spriteVbo_, overlayVbo_, overlayIbo_, merged_.vbo, merged_.ibo, mergedDepth_.vbo, mergedDepth_.ibo};
+  DeleteBuffers(8, bufs);
+  GLuint vaos[] = {emptyVao_, spriteVao_, overlayVao_, merged_.vao, mergedDepth_.vao};
+  DeleteVertexArrays(5, vaos);
   GLuint texs[] = {white_, shadowTex_};
   DeleteTextures(2, texs);
   if (shadowFbo_) DeleteFramebuffers(1, &shadowFbo_);
@@ -57,7 +57,7 @@ uint64_t Renderer::Gpu::Bytes() const {
   b += static_cast<uint64_t>(shadowRes_) * static_cast<uint64_t>(shadowRes_) * 4;
   // Streamed buffers hold at most what their staging arrays ever held.
   b += instances_.capacity() * sizeof(Instance) + spriteVerts_.capacity() * sizeof(SpriteVertex) +
-       overlayVerts_.capacity() * sizeof(OverlayVertex) + mergedBytes_;
+       overlayVerts_.capacity() * sizeof(OverlayVertex) + merged_.bytes + mergedDepth_.bytes;
   return b;
 }
 
@@ -85,10 +85,12 @@ Renderer::GpuResult Renderer::Gpu::Init(GlProcLoader loader, bool gles, std::str
     return GpuResult::ShaderError;
 
   MakeMeshVao(merged_);
+  MakePositionVao(mergedDepth_);
   BindVertexArray(0);
-  // A street's crowd and cars fit without growing the stream in a steady frame.
-  mergedVerts_.reserve(32 * 1024);
-  mergedIndices_.reserve(48 * 1024);
+  // A street's crowd and cars fit without growing the streams in a steady frame.
+  mergedVerts_.resize(32 * 1024);
+  mergedPositions_.resize(32 * 1024);
+  mergedIndices_.resize(48 * 1024);
   buckets_.reserve(32);
   groupBucket_.reserve(512);
   GenVertexArrays(1, &emptyVao_);
@@ -221,6 +223,21 @@ void Renderer::Gpu::MakeMeshVao(GpuMesh& g) {
   VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, normal)));
   VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, uv)));
   VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, color)));
+  for (GLuint i = kInstanceLoc; i < kInstanceLoc + 5; ++i) {
+    EnableVertexAttribArray(i);
+    VertexAttribDivisor(i, 1);
+  }
+}
+
+void Renderer::Gpu::MakePositionVao(GpuMesh& g) {
+  GenVertexArrays(1, &g.vao);
+  GenBuffers(1, &g.vbo);
+  GenBuffers(1, &g.ibo);
+  BindVertexArray(g.vao);
+  BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  EnableVertexAttribArray(0);
+  VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), Offset(0));
   for (GLuint i = kInstanceLoc; i < kInstanceLoc + 5; ++i) {
     EnableVertexAttribArray(i);
     VertexAttribDivisor(i, 1);
@@ -387,7 +404,7 @@ void Renderer::Gpu::ShadowPass(const RenderLists& L, const CameraView& mainView,
     const DrawItem& first = items_[grp.first];
     if (first.twoSided) Disable(GL_CULL_FACE);  // sorted last, so it stays off
     if (const uint32_t bucket = groupBucket_[gi]; bucket != kNoBucket) {
-      if (!buckets_[bucket].drawn) DrawMerged(bucket);
+      if (!buckets_[bucket].drawn) DrawMerged(bucket, true);
       buckets_[bucket].drawn = true;
       continue;
     }

@@ -35,6 +35,8 @@ struct Renderer::Gpu {
   int drawCalls = 0;
   int64_t triangles = 0;
   int shadowCasters = 0;  // meshes drawn into the shadow map this frame
+  double mergeMs = 0.0;   // CPU spent building merged streams this frame
+  bool measurePasses = false;  // see Renderer::measurePasses
   /// Bytes of the buffers, textures and render targets this renderer created on the GPU
   /// (streamed buffers counted at the size of their largest upload).
   uint64_t Bytes() const;
@@ -115,6 +117,8 @@ struct Renderer::Gpu {
   GpuMesh* GetMesh(const MeshHandle& mesh);
   /// A vertex array with the mesh layout and the instance attributes, on new buffers.
   void MakeMeshVao(GpuMesh& g);
+  /// A vertex array of bare positions and the instance attributes (the merged depth stream).
+  void MakePositionVao(GpuMesh& g);
   GLuint GetTexture(const Image* image, bool repeat = false);
   void BindInstances(GpuMesh& m, size_t firstInstance);
   void UploadInstances();
@@ -123,9 +127,13 @@ struct Renderer::Gpu {
   /// culling alone), builds their world-space vertices and uploads them. `allowed`: else none.
   void PlanMerge(const RenderLists& L, bool shadowPass, bool allowed);
   /// Draws a merge bucket's triangles (program and material state already set).
-  void DrawMerged(uint32_t bucket);
+  void DrawMerged(uint32_t bucket, bool shadowPass);
   void FindSun(const RenderLists& L, const RenderSettings& s);
   void ShadowPass(const RenderLists& L, const CameraView& mainView, const RenderSettings& s);
+  /// The view draws something that reads the shadow map (lit receivers, blob-shadowed sprites).
+  bool NeedsShadowMap(const RenderLists& L, const CameraView& v) const;
+  /// Binds the view's target, draws the view and records what it cost.
+  void DrawCamera(Scene& scene, RenderLists& L, CameraView& v, const RenderSettings& s, bool batching);
   /// One camera's pass; `topDown`: into a texture target, drawn with its rows top to bottom so
   /// that the UI can sample it the way it samples any image.
   void DrawView(Scene& scene, RenderLists& L, CameraView& v, const RenderSettings& s, bool batching, bool topDown);
@@ -183,10 +191,12 @@ struct Renderer::Gpu {
   std::vector<DrawGroup> groups_;
   std::vector<MergeBucket> buckets_;
   std::vector<uint32_t> groupBucket_;  // per group: its bucket, or kNoBucket
+  // Staging for the merged streams, grown only; a pass uses their first part.
   std::vector<Mesh::Vertex> mergedVerts_;
+  std::vector<Vec3> mergedPositions_;  // the shadow pass's: depth needs nothing else
   std::vector<uint32_t> mergedIndices_;
-  GpuMesh merged_;               // the stream the buckets are drawn from
-  size_t mergedBytes_ = 0;       // the most the stream ever held
+  // The streams the buckets are drawn from (bytes: the most each ever held).
+  GpuMesh merged_, mergedDepth_;
   uint32_t identityInstance_ = 0;  // index in instances_ of a plain instance (merged draws)
   static constexpr uint32_t kNoBucket = ~0u;
   std::vector<SpriteVertex> spriteVerts_;

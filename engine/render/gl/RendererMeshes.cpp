@@ -183,7 +183,7 @@ void Renderer::Gpu::DrawMeshes(RenderLists& L, CameraView& v, bool transparent, 
     int64_t drawn = 0;
     if (bucket != kNoBucket) {
       buckets_[bucket].drawn = true;
-      DrawMerged(bucket);
+      DrawMerged(bucket, false);
       drawn = buckets_[bucket].indexCount / 3;
     } else {
       GpuMesh* g = GetMesh(r->mesh);
