@@ -45,9 +45,9 @@ float TrafficSensor::ObstacleGap(AIVehicle& v) {
   if (zn::PhysicsWorld* world = scene().Service<zn::PhysicsWorld>()) {
     zn::RaycastHit hits[8];
     const zn::Vec3 origin = pos + t.up() * 0.9f + t.forward() * (halfLength - halfWidth);
-    const int n = world->SphereCastAll(origin, halfWidth, t.forward(), lookAhead, hits, 8, sweepMask,
-                                       zn::QueryTriggers::Ignore, zn::QueryStatics::Skip);
     zn::Rigidbody* own = v.rb.get();
+    const int n = world->SphereCastAll(origin, halfWidth, t.forward(), lookAhead, hits, 8, sweepMask,
+                                       zn::QueryTriggers::Ignore, zn::QueryStatics::Skip, own);
     for (int i = 0; i < n; ++i) {
       if (!hits[i].rigidbody || hits[i].rigidbody == own) continue;
       const float g = hits[i].distance - halfWidth;

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/core/Scene.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/bullet/WorldImpl.h"
 
 namespace zn {
@@ -63,9 +64,10 @@ bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 dir, float maxDist
 
 int PhysicsWorld::SphereCastAll(Vec3 origin, float radius, Vec3 dir, float maxDist,
                                 RaycastHit* hits, int capacity, LayerMask mask,
-                                QueryTriggers triggers, QueryStatics statics) {
+                                QueryTriggers triggers, QueryStatics statics, const Rigidbody* ignore) {
+  const btCollisionObject* own = ignore && ignore->slot_ ? ignore->slot_->body.get() : nullptr;
   return impl_->SphereCastAll(origin, radius, dir, maxDist, hits, capacity, mask,
-                              triggers == QueryTriggers::Collide, statics == QueryStatics::Skip);
+                              triggers == QueryTriggers::Collide, statics == QueryStatics::Skip, own);
 }
 
 int PhysicsWorld::OverlapSphere(Vec3 centre, float radius, Collider** colliders, int capacity,

@@ -53,10 +53,11 @@ class PhysicsWorld : public SceneSystem {
                   LayerMask mask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
   /// Every collider the swept sphere touches (one hit each), up to capacity; returns the count.
   /// Colliders already overlapping the sphere at the origin are reported at distance 0.
+  /// `ignore`: a body (the caster's own) whose colliders are neither tested nor reported.
   int SphereCastAll(Vec3 origin, float radius, Vec3 dir, float maxDist, RaycastHit* hits,
                     int capacity, LayerMask mask = kAllLayers,
                     QueryTriggers triggers = QueryTriggers::Collide,
-                    QueryStatics statics = QueryStatics::Include);
+                    QueryStatics statics = QueryStatics::Include, const Rigidbody* ignore = nullptr);
   /// Colliders touching or inside the sphere, up to capacity, ordered by serial; returns the count.
   int OverlapSphere(Vec3 centre, float radius, Collider** colliders, int capacity,
                     LayerMask mask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);

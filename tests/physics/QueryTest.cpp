@@ -82,6 +82,72 @@ TEST_F(QueryTest, SphereCastAllCanSkipStaticColliders) {
   }
 }
 
+// A sweep that skips the statics sees a body where the steps have taken it: falling, at rest
+// (asleep) and moved on by game code, never where it was.
+TEST_F(QueryTest, SphereCastAllSkippingStaticsFollowsBodiesAsTheyMove) {
+  Ground();
+  StaticBox("Wall", Vec3(0.0f, 1.0f, 5.0f), Vec3(3.0f, 12.0f, 0.3f));  // in the way, not reported
+  GameObject* ball = Ball(Vec3(0.0f, 6.0f, 10.0f), 0.5f);
+  RaycastHit hits[8];
+  // Along +Z at a height: the ball at z = 10 is met at its near side (10 - 0.5 - 0.3).
+  auto sweep = [&](float y, Vec3 from = Vec3(0.0f)) {
+    return world->SphereCastAll(from + Vec3(0.0f, y, 0.0f), 0.3f, Vec3(0.0f, 0.0f, 1.0f), 40.0f, hits, 8,
+                                kAllLayers, QueryTriggers::Collide, QueryStatics::Skip);
+  };
+  ASSERT_EQ(sweep(6.0f), 1);
+  EXPECT_EQ(hits[0].object, ball);
+  EXPECT_EQ(sweep(0.5f), 0);
+  Steps(300);  // fallen and come to rest on the ground
+  ASSERT_TRUE(ball->GetComponent<Rigidbody>()->IsSleeping());
+  EXPECT_EQ(sweep(6.0f), 0);
+  ASSERT_EQ(sweep(0.5f), 1);
+  EXPECT_EQ(hits[0].object, ball);
+  EXPECT_NEAR(hits[0].distance, 10.0f - 0.5f - 0.3f, 0.05f);
+  ASSERT_EQ(sweep(0.5f, Vec3(0.0f, 0.0f, 10.2f)), 1);  // starting inside it
+  EXPECT_EQ(hits[0].distance, 0.0f);
+  ball->transform().SetPosition(Vec3(0.0f, 0.5f, 20.0f));
+  Steps(1);
+  ASSERT_EQ(sweep(0.5f), 1);
+  EXPECT_NEAR(hits[0].distance, 20.0f - 0.5f - 0.3f, 0.05f);
+  EXPECT_EQ(sweep(0.5f, Vec3(0.0f, 0.0f, 10.2f)), 1);  // from inside its old place, ahead of it now
+  EXPECT_NEAR(hits[0].distance, 20.0f - 0.5f - 0.3f - 10.2f, 0.05f);
+}
+
+// A caster's own body is left out: not reported where the sweep starts inside it, nor as it
+// passes, with or without the statics; a body ahead still is.
+TEST_F(QueryTest, SphereCastAllLeavesOutTheIgnoredBody) {
+  GameObject* own = Ball(Vec3(0.0f, 0.0f, 0.0f), 1.0f);
+  GameObject* ahead = Ball(Vec3(0.0f, 0.0f, 6.0f), 0.5f);
+  StaticBox("Post", Vec3(0.0f, 0.0f, 3.0f), Vec3(0.3f, 2.0f, 0.3f));
+  const Rigidbody* ownBody = own->GetComponent<Rigidbody>();
+  RaycastHit hits[8];
+  struct Case {
+    float fromZ;  // inside the own ball, or behind it
+    QueryStatics statics;
+    const Rigidbody* ignore;
+    int want;  // own ball, post, ball ahead
+  };
+  const Case cases[] = {
+      {0.5f, QueryStatics::Skip, nullptr, 2},   {0.5f, QueryStatics::Skip, ownBody, 1},
+      {0.5f, QueryStatics::Include, nullptr, 3}, {0.5f, QueryStatics::Include, ownBody, 2},
+      {-3.0f, QueryStatics::Skip, nullptr, 2},  {-3.0f, QueryStatics::Skip, ownBody, 1},
+      {-3.0f, QueryStatics::Include, ownBody, 2},
+  };
+  for (const Case& c : cases) {
+    const int n = world->SphereCastAll(Vec3(0.0f, 0.0f, c.fromZ), 0.3f, Vec3(0.0f, 0.0f, 1.0f), 20.0f, hits, 8,
+                                       kAllLayers, QueryTriggers::Collide, c.statics, c.ignore);
+    ASSERT_EQ(n, c.want) << "from " << c.fromZ << " skip " << (c.statics == QueryStatics::Skip) << " ignore "
+                         << (c.ignore != nullptr);
+    bool sawOwn = false, sawAhead = false;
+    for (int i = 0; i < n; ++i) {
+      sawOwn |= hits[i].object == own;
+      sawAhead |= hits[i].object == ahead;
+    }
+    EXPECT_EQ(sawOwn, c.ignore == nullptr);
+    EXPECT_TRUE(sawAhead);
+  }
+}
+
 TEST_F(QueryTest, OverlapRaycastAllAndSegmentsHonourMasksAndTriggers) {
   Posts();
   GameObject* zone = StaticBox("Zone", Vec3(0.0f, 0.0f, 5.0f), Vec3(4.0f, 4.0f, 4.0f), 2);

@@ -16,6 +16,9 @@ namespace {
 
 constexpr float kRollingResistance = 0.015f;  // rolling resistance coefficient
 constexpr int kMaxWheels = BodySlot::kMaxWheels;
+// Metres the box around a body's wheel rays is grown by, well beyond rounding in the bounds
+// tests, so that it holds every leaf a ray's own test would meet.
+constexpr float kGatherSlack = 0.01f;
 
 // Shares of the body's mass per wheel: the smallest shares that add up to the mass and put
 // the combined support under the centre of mass (m_i = a + b·x_i + c·z_i).
@@ -102,6 +105,18 @@ void WorldImpl::UpdateWheels(float dt) {
     }
     const float* shares = b.sprungShares;
 
+    // One walk of the broadphase for all the wheels' rays, close together under the body.
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (int i = 0; i < n; ++i) {
+      const WheelCollider& w = *b.wheels[static_cast<size_t>(i)];
+      const Vec3 top = w.transform().TransformPoint(w.center);
+      const Vec3 bottom = top - up * (std::max(w.suspensionDistance, 0.0f) + std::max(w.radius, 0.01f));
+      lo.setMin(ToBt(glm::min(top, bottom)));
+      hi.setMax(ToBt(glm::max(top, bottom)));
+    }
+    const btVector3 slack(kGatherSlack, kGatherSlack, kGatherSlack);
+    GatherLeaves(btDbvtVolume::FromMM(lo - slack, hi + slack), wheelLeaves);
+
     for (int i = 0; i < n; ++i) {
       WheelCollider& w = *b.wheels[static_cast<size_t>(i)];
       w.sprungMass_ = shares[i];
@@ -112,7 +127,7 @@ void WorldImpl::UpdateWheels(float dt) {
       float len = travel + r;
       closestRay.Reset(ToBt(top), ToBt(top - up * len), world.CollisionMask(w.gameObject().layer()),
                        false, &body);
-      dynamics.rayTest(closestRay.m_rayFromWorld, closestRay.m_rayToWorld, closestRay);
+      RayTestAmong(wheelLeaves, closestRay.m_rayFromWorld, closestRay.m_rayToWorld, closestRay);
       float brakeStep = std::max(w.brakeTorque, 0.0f) / inertia * dt;
       if (!closestRay.hasHit()) {
         w.grounded_ = false;

@@ -45,6 +45,31 @@ Quat BodyRotation(const BodySlot& b) {
   return glm::normalize(ToQuat(b.body->getWorldTransform().getRotation()));
 }
 
+btBroadphaseProxy* CountedBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
+                                                  int shapeType, void* userPtr, int group, int mask,
+                                                  btDispatcher* dispatcher) {
+  ++members;
+  return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
+}
+void CountedBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+  ++members;
+  btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+}
+void CountedBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
+                                const btVector3& aabbMax, btDispatcher* dispatcher) {
+  btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+  // An index left on an object no longer tracked points at another proxy's entry, or past them.
+  const int i = static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex();
+  if (i >= 0 && static_cast<size_t>(i) < tracked.size() && tracked[static_cast<size_t>(i)].proxy == proxy) {
+    tracked[static_cast<size_t>(i)].volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    trackedMoved = true;
+  }
+}
+void CountedBroadphase::resetPool(btDispatcher* dispatcher) {
+  ++members;
+  btDbvtBroadphase::resetPool(dispatcher);
+}
+
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
   if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
       !(b->m_collisionFilterGroup & a->m_collisionFilterMask))

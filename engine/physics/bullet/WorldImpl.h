@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -155,6 +156,27 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
   int part = -1;
 };
 
+/// A body's or a body's trigger's bounds as the broadphase holds them (without the slack the
+/// broadphase's trees add), for queries that only look at what moves.
+struct MovingEntry {
+  btDbvtVolume volume;
+  btDbvtProxy* proxy = nullptr;
+};
+
+/// Bullet's broadphase, counting objects joining and leaving, and keeping the bounds of the
+/// objects in `tracked` (each one's user index is its place there) up to date as they move.
+struct CountedBroadphase : btDbvtBroadphase {
+  btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                 void* userPtr, int group, int mask, btDispatcher* dispatcher) override;
+  void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+  void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+               btDispatcher* dispatcher) override;
+  void resetPool(btDispatcher* dispatcher) override;
+  uint64_t members = 0;  // objects joining or leaving so far
+  std::vector<MovingEntry> tracked;
+  bool trackedMoved = false;  // bounds in `tracked` changed since it was last sorted
+};
+
 /// Broadphase pair filter: our layer group/mask both ways, and never two static objects (a
 /// city of static colliders would otherwise keep every touching pair of them in the pair
 /// cache and run the narrow phase on it each step).
@@ -231,9 +253,10 @@ struct WorldImpl {
   bool SphereCast(Vec3 origin, float radius, Vec3 dir, float maxDist, RaycastHit& hit,
                   LayerMask mask, bool triggers);
   int SphereCastAll(Vec3 origin, float radius, Vec3 dir, float maxDist, RaycastHit* hits,
-                    int capacity, LayerMask mask, bool triggers, bool skipStatics = false);
+                    int capacity, LayerMask mask, bool triggers, bool skipStatics = false,
+                    const btCollisionObject* ignore = nullptr);
   int OverlapSphere(Vec3 centre, float radius, Collider** out, int capacity, LayerMask mask,
-                    bool triggers, bool skipStatics = false);
+                    bool triggers, bool skipStatics = false, const btCollisionObject* ignore = nullptr);
 
   ColliderSlot* Resolve(const btCollisionObject* o, int childIndex) const;
   void FillHit(ColliderSlot* s, RaycastHit& hit) const;
@@ -245,7 +268,7 @@ struct WorldImpl {
   PhysicsWorld& world;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher;
-  btDbvtBroadphase broadphase;
+  CountedBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   std::vector<std::unique_ptr<BodySlot>> bodies;  // parents before children
   SteppedWorld dynamics;
@@ -283,6 +306,24 @@ struct WorldImpl {
   std::vector<Event> events;
 
   // queries
+  // What a query that skips the statics looks at: the bodies and their triggers
+  // (broadphase.tracked), sorted along x. A few hundred of these stand among thousands of
+  // statics in the broadphase's trees.
+  std::vector<uint32_t> movingOrder;  // places in broadphase.tracked by lower x (then place)
+  float movingWidest = 0.0f;           // the widest entry along x, and some
+  uint64_t movingMembers = ~uint64_t{0};
+  /// Places in broadphase.tracked of the entries that may reach into [lo, hi] along x, in the
+  /// order of their lower x.
+  std::span<const uint32_t> MovingAlong(float lo, float hi);
+  /// The leaves of the broadphase's two trees whose bounds meet `bounds`, in the order
+  /// Bullet's own walks meet them: a few rays close together then test only these.
+  void GatherLeaves(const btDbvtVolume& bounds, std::vector<const btDbvtNode*>& out);
+  /// Bullet's ray test over gathered leaves: the same bounds test and order, the same callback
+  /// calls, for a ray within the bounds they were gathered with.
+  void RayTestAmong(const std::vector<const btDbvtNode*>& leaves, const btVector3& from,
+                    const btVector3& to, btCollisionWorld::RayResultCallback& cb) const;
+  std::vector<const btDbvtNode*> walkStack;
+  std::vector<const btDbvtNode*> wheelLeaves;
   ClosestRay closestRay;
   btSphereShape querySphere{1.0f};
   btCollisionObject queryObject;

@@ -7,9 +7,15 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/bullet/WorldImpl.h"
 
+#include <LinearMath/btAabbUtil2.h>
+#include <LinearMath/btTransformUtil.h>
+
 namespace zn::detail {
 
 namespace {
+
+// Metres beyond rounding in the bounds tests: what a pre-selection along x keeps in.
+constexpr float kSortSlack = 0.01f;
 
 bool Passes(const btBroadphaseProxy* proxy, LayerMask mask, bool triggers,
             const btCollisionObject* ignore, bool skipStatics = false) {
@@ -142,9 +148,10 @@ struct AllSweeps : btCollisionWorld::ConvexResultCallback {
   LayerMask mask = 0;
   bool triggers = true;
   bool skipStatics = false;
+  const btCollisionObject* ignore = nullptr;
   float length = 0.0f;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return Passes(proxy, mask, triggers, nullptr, skipStatics);
+    return Passes(proxy, mask, triggers, ignore, skipStatics);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
     ColliderSlot* s = world->Resolve(r.m_hitCollisionObject, PartOf(r.m_localShapeInfo));
@@ -177,8 +184,9 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
   LayerMask mask = 0;
   bool triggers = true;
   bool skipStatics = false;
+  const btCollisionObject* ignore = nullptr;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return Passes(proxy, mask, triggers, nullptr, skipStatics);
+    return Passes(proxy, mask, triggers, ignore, skipStatics);
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -195,6 +203,99 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
 };
 
 }  // namespace
+
+std::span<const uint32_t> WorldImpl::MovingAlong(float lo, float hi) {
+  const std::vector<MovingEntry>& moving = broadphase.tracked;
+  bool rebuilt = false;
+  if (movingMembers != broadphase.members) {
+    movingMembers = broadphase.members;
+    broadphase.tracked.clear();
+    movingOrder.clear();
+    auto add = [this](btCollisionObject* o) {
+      auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+      if (!proxy) return;
+      o->setUserIndex(static_cast<int>(broadphase.tracked.size()));
+      movingOrder.push_back(static_cast<uint32_t>(broadphase.tracked.size()));
+      broadphase.tracked.push_back({btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax), proxy});
+    };
+    for (const auto& b : bodies) {
+      if (b->inWorld) add(b->body.get());
+      for (ColliderSlot* t : b->triggers)
+        if (t->object && t->inWorld) add(t->object.get());
+    }
+    broadphase.trackedMoved = true;
+    rebuilt = true;
+  }
+  auto minX = [&moving](uint32_t i) { return moving[i].volume.Mins().x(); };
+  if (broadphase.trackedMoved) {
+    broadphase.trackedMoved = false;
+    auto left = [&minX](uint32_t a, uint32_t b) { return minX(a) != minX(b) ? minX(a) < minX(b) : a < b; };
+    if (rebuilt) {
+      std::sort(movingOrder.begin(), movingOrder.end(), left);
+    } else {
+      // Step to step the order hardly changes: an insertion sort is nearly one pass.
+      for (size_t i = 1; i < movingOrder.size(); ++i)
+        for (size_t j = i; j > 0 && left(movingOrder[j], movingOrder[j - 1]); --j)
+          std::swap(movingOrder[j], movingOrder[j - 1]);
+    }
+    movingWidest = 0.0f;
+    for (const MovingEntry& e : moving)
+      movingWidest = std::max(movingWidest, e.volume.Maxs().x() - e.volume.Mins().x());
+    movingWidest += kSortSlack;
+  }
+  // An entry reaching into [lo, hi] starts no further left than lo less the widest.
+  auto first = std::lower_bound(movingOrder.begin(), movingOrder.end(), lo - movingWidest,
+                                [&minX](uint32_t i, float x) { return minX(i) < x; });
+  auto last = std::upper_bound(first, movingOrder.end(), hi, [&minX](float x, uint32_t i) { return x < minX(i); });
+  return {first, last};
+}
+
+void WorldImpl::GatherLeaves(const btDbvtVolume& bounds, std::vector<const btDbvtNode*>& out) {
+  out.clear();
+  for (const btDbvt& tree : broadphase.m_sets) {
+    if (!tree.m_root) continue;
+    walkStack.clear();
+    walkStack.push_back(tree.m_root);
+    while (!walkStack.empty()) {
+      const btDbvtNode* n = walkStack.back();
+      walkStack.pop_back();
+      if (!Intersect(n->volume, bounds)) continue;
+      if (n->isinternal()) {
+        walkStack.push_back(n->childs[0]);
+        walkStack.push_back(n->childs[1]);
+      } else {
+        out.push_back(n);
+      }
+    }
+  }
+}
+
+void WorldImpl::RayTestAmong(const std::vector<const btDbvtNode*>& leaves, const btVector3& from,
+                             const btVector3& to, btCollisionWorld::RayResultCallback& cb) const {
+  btTransform fromTrans, toTrans;
+  fromTrans.setIdentity();
+  fromTrans.setOrigin(from);
+  toTrans.setIdentity();
+  toTrans.setOrigin(to);
+  btVector3 rayDir = to - from;
+  rayDir.normalize();
+  btVector3 inverse;
+  unsigned int signs[3];
+  for (int k = 0; k < 3; ++k) {
+    inverse[k] = rayDir[k] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / rayDir[k];
+    signs[k] = inverse[k] < 0.0f;
+  }
+  const btScalar lambdaMax = rayDir.dot(to - from);
+  for (const btDbvtNode* leaf : leaves) {
+    if (cb.m_closestHitFraction == 0.0f) return;  // nothing can come nearer
+    const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+    btScalar tmin = 1.0f;
+    if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) continue;
+    auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+    if (!cb.needsCollision(o->getBroadphaseHandle())) continue;
+    btCollisionWorld::rayTestSingle(fromTrans, toTrans, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+  }
+}
 
 bool ClosestRay::needsCollision(btBroadphaseProxy* proxy) const {
   return Passes(proxy, static_cast<LayerMask>(m_collisionFilterMask), hitTriggers, ignoreObject) &&
@@ -292,7 +393,8 @@ bool WorldImpl::SphereCast(Vec3 origin, float radius, Vec3 dir, float maxDist, R
 }
 
 int WorldImpl::SphereCastAll(Vec3 origin, float radius, Vec3 dir, float maxDist, RaycastHit* hits,
-                             int capacity, LayerMask mask, bool triggers, bool skipStatics) {
+                             int capacity, LayerMask mask, bool triggers, bool skipStatics,
+                             const btCollisionObject* ignore) {
   Flush();
   float len = glm::length(dir);
   if (!hits || capacity <= 0 || !(len > 1e-9f) || !(maxDist > 0.0f) || !(radius > 0.0f) ||
@@ -303,7 +405,7 @@ int WorldImpl::SphereCastAll(Vec3 origin, float radius, Vec3 dir, float maxDist,
   int count = 0;
   {
     Collider* found[64];
-    int n = OverlapSphere(origin, radius, found, std::min(capacity, 64), mask, triggers, skipStatics);
+    int n = OverlapSphere(origin, radius, found, std::min(capacity, 64), mask, triggers, skipStatics, ignore);
     for (int i = 0; i < n; ++i) {
       FillHitFromCollider(found[i], origin, hits[count]);
       hits[count].normal = -d;
@@ -322,15 +424,50 @@ int WorldImpl::SphereCastAll(Vec3 origin, float radius, Vec3 dir, float maxDist,
   cb.mask = mask;
   cb.triggers = triggers;
   cb.skipStatics = skipStatics;
+  cb.ignore = ignore;
   cb.length = maxDist;
   cb.m_collisionFilterGroup = -1;
   cb.m_collisionFilterMask = static_cast<int>(mask);
-  dynamics.convexSweepTest(&querySphere, from, to, cb);
+  if (!skipStatics) {
+    dynamics.convexSweepTest(&querySphere, from, to, cb);
+    return cb.count;
+  }
+  // Bullet's sweep with the broadphase walk over the bodies alone: the same bounds test of
+  // each leaf (the ray from the start to the end against the leaf grown by the sphere's
+  // bounds), then the same narrow-phase cast.
+  btVector3 linVel, angVel, castMin, castMax;
+  btTransformUtil::calculateVelocity(from, to, 1.0f, linVel, angVel);
+  btTransform rotation;
+  rotation.setIdentity();
+  rotation.setRotation(from.getRotation());
+  querySphere.calculateTemporalAabb(rotation, btVector3(0, 0, 0), angVel, 1.0f, castMin, castMax);
+  const btVector3 rayFrom = from.getOrigin(), path = to.getOrigin() - rayFrom;
+  const btVector3 rayDir = path.fuzzyZero() ? btVector3(0, 0, 0) : path.normalized();
+  btVector3 inverse;
+  unsigned int signs[3];
+  for (int k = 0; k < 3; ++k) {
+    inverse[k] = rayDir[k] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / rayDir[k];
+    signs[k] = inverse[k] < 0.0f;
+  }
+  const btScalar lambdaMax = rayDir.dot(path);
+  const float alongLo = std::min(rayFrom.x(), to.getOrigin().x()) + castMin.x() - kSortSlack;
+  const float alongHi = std::max(rayFrom.x(), to.getOrigin().x()) + castMax.x() + kSortSlack;
+  for (uint32_t k : MovingAlong(alongLo, alongHi)) {
+    const MovingEntry& e = broadphase.tracked[k];
+    const btVector3 bounds[2] = {e.volume.Mins() - castMax, e.volume.Maxs() - castMin};
+    btScalar tmin = 1.0f;
+    if (!btRayAabb2(rayFrom, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) continue;
+    if (!cb.needsCollision(e.proxy)) continue;
+    auto* o = static_cast<btCollisionObject*>(e.proxy->m_clientObject);
+    btCollisionWorld::objectQuerySingle(&querySphere, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb,
+                                        0.0f);
+  }
   return cb.count;
 }
 
 int WorldImpl::OverlapSphere(Vec3 centre, float radius, Collider** out, int capacity,
-                             LayerMask mask, bool triggers, bool skipStatics) {
+                             LayerMask mask, bool triggers, bool skipStatics,
+                             const btCollisionObject* ignore) {
   Flush();
   if (!out || capacity <= 0 || !(radius > 0.0f) || !Finite(centre) || !std::isfinite(radius)) return 0;
   querySphere.setUnscaledRadius(radius);
@@ -343,9 +480,22 @@ int WorldImpl::OverlapSphere(Vec3 centre, float radius, Collider** out, int capa
   cb.mask = mask;
   cb.triggers = triggers;
   cb.skipStatics = skipStatics;
+  cb.ignore = ignore;
   cb.m_collisionFilterGroup = -1;
   cb.m_collisionFilterMask = static_cast<int>(mask);
-  dynamics.contactTest(&queryObject, cb);
+  if (!skipStatics) {
+    dynamics.contactTest(&queryObject, cb);
+  } else {
+    // Bullet's contact test with the broadphase walk over the bodies alone.
+    btVector3 lo, hi;
+    querySphere.getAabb(queryObject.getWorldTransform(), lo, hi);
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+    for (uint32_t k : MovingAlong(lo.x(), hi.x())) {
+      const MovingEntry& e = broadphase.tracked[k];
+      if (Intersect(e.volume, bounds) && cb.needsCollision(e.proxy))
+        dynamics.contactPairTest(&queryObject, static_cast<btCollisionObject*>(e.proxy->m_clientObject), cb);
+    }
+  }
   // A stable order for callers that act on each one.
   std::sort(out, out + cb.count, [](Collider* a, Collider* b) { return a->serial() < b->serial(); });
   return cb.count;
