@@ -77,6 +77,7 @@ set(ZN_GAME_SOURCES
   traffic/TrafficSpawner.cpp
   traffic/RoadLinking.cpp
   traffic/TrafficLight.cpp
+  traffic/TrafficLightBank.cpp
   traffic/VehiclePath.cpp
   traffic/WaysControl.cpp
   vehicles/Water.cpp

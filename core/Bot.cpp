@@ -236,10 +236,10 @@ zn::GameObject* Bot::Threat(zn::Vec3 at) const {
   if (!spawner || !p) return nullptr;
   zn::GameObject* best = nullptr;
   float bestSqr = fightRange * fightRange;
-  for (const auto& w : spawner->zombieList) {
-    zn::GameObject* z = w.get();
-    ZombieAI* ai = z ? z->GetComponent<ZombieAI>() : nullptr;
+  for (size_t i = 0; i < spawner->zombieList.size(); ++i) {
+    ZombieAI* ai = spawner->Brain(i);
     if (!ai || ai->dead || ai->target.get() != &p->gameObject()) continue;
+    zn::GameObject* z = &ai->gameObject();
     float d = zn::SqrMagnitude(z->transform().position() - at);
     if (d < bestSqr) {
       bestSqr = d;

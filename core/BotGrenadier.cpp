@@ -34,21 +34,21 @@ bool BotGrenadier::FindGroup(zn::Scene& scene, zn::Vec3 at, zn::Vec3& middle) co
   if (!spawner) return false;
   int best = 0;
   const float r2 = groupRadius * groupRadius;
-  auto alive = [](zn::GameObject* z) {
-    ZombieAI* ai = z ? z->GetComponent<ZombieAI>() : nullptr;
-    return ai && !ai->dead && z->activeInHierarchy();
+  auto alive = [spawner](size_t i) -> zn::GameObject* {
+    ZombieAI* ai = spawner->Brain(i);
+    return ai && !ai->dead && ai->gameObject().activeInHierarchy() ? &ai->gameObject() : nullptr;
   };
-  for (const auto& wa : spawner->zombieList) {
-    zn::GameObject* a = wa.get();
-    if (!alive(a)) continue;
+  for (size_t ia = 0; ia < spawner->zombieList.size(); ++ia) {
+    zn::GameObject* a = alive(ia);
+    if (!a) continue;
     const zn::Vec3 pa = a->transform().position();
     const float d = glm::length(Flat(pa - at));
     if (d < minRange || d > maxRange) continue;
     int n = 0;
     zn::Vec3 sum(0.0f);
-    for (const auto& wb : spawner->zombieList) {
-      zn::GameObject* b = wb.get();
-      if (!alive(b) || zn::SqrMagnitude(Flat(b->transform().position() - pa)) > r2) continue;
+    for (size_t ib = 0; ib < spawner->zombieList.size(); ++ib) {
+      zn::GameObject* b = alive(ib);
+      if (!b || zn::SqrMagnitude(Flat(b->transform().position() - pa)) > r2) continue;
       ++n;
       sum += b->transform().position();
     }

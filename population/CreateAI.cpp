@@ -21,6 +21,7 @@ zn::SceneInstance<CreateAI> CreateAI::inst;
 void CreateAI::OnCreate() {
   zn::RegisterManager(this);
   zombieList.reserve(kMaxSectors);
+  brains_.reserve(kMaxSectors);
 }
 
 void CreateAI::OnRemove() {
@@ -185,14 +186,25 @@ void CreateAI::Forget(zn::GameObject& tr) {
     }
 }
 
+ZombieAI* CreateAI::Brain(size_t i) {
+  zn::GameObject* z = i < zombieList.size() ? zombieList[i].get() : nullptr;
+  if (!z) return nullptr;
+  if (brains_.size() < zombieList.size()) brains_.resize(zombieList.size());
+  ZombieAI* ai = brains_[i].get();
+  if (!ai || &ai->gameObject() != z) {
+    ai = z->GetComponent<ZombieAI>();
+    brains_[i] = ai;
+  }
+  return ai;
+}
+
 void CreateAI::OnFrame() {
   GameManager* g = gm.get();
   if (auto* stats = scene().Service<zn::GameStats>()) {
     stats->Sample("zombies_alive", g ? g->currentZombie : 0);
     int chasing = 0;
-    for (const auto& w : zombieList)
-      if (zn::GameObject* z = w.get())
-        if (ZombieAI* ai = z->GetComponent<ZombieAI>(); ai && ai->target && !ai->dead) ++chasing;
+    for (size_t i = 0; i < zombieList.size(); ++i)
+      if (ZombieAI* ai = Brain(i); ai && ai->target && !ai->dead) ++chasing;
     stats->Sample("zombies_chasing", chasing);
   }
   if (!createZombie || !g || g->currentZombie >= g->maxZombie) return;

@@ -15,6 +15,7 @@ namespace Zarnet {
 class GameManager;
 class Settings;
 class StatesManager;
+class ZombieAI;
 
 /// A spawn-area marker as the scene made it: its object (the centre), radius and height.
 struct SpawnPoint {
@@ -66,11 +67,15 @@ class CreateAI : public zn::Component {
   zn::Vec3 ViewForward() const;
   /// Removes a zombie from zombieList (no-op when absent).
   void Forget(zn::GameObject& tr);
+  /// The ZombieAI of zombieList[i]; nullptr when that zombie is gone or has none. Remembered
+  /// between calls, for the loops over the street's zombies every frame.
+  ZombieAI* Brain(size_t i);
 
  private:
   /// Up to 10 tries for a mesh point inside the sector not above its height.
   bool PlacementPoint(const Sector& s, zn::Vec3& out);
   std::vector<int> points_, relocate_;
+  std::vector<zn::Weak<ZombieAI>> brains_;  // by zombieList index, refreshed when stale
   std::vector<bool> emptyLogged_;
   std::vector<int> failedTries_;
   int lastMax_ = -1;

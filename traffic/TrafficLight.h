@@ -19,18 +19,21 @@ class TrafficLight : public zn::Component {
   /// The player; found at start when empty.
   zn::Weak<zn::GameObject> player;
 
-  /// Finds the Node of currentNode.
+  /// Finds the Node of currentNode; from then on, while enabled, the scene's TrafficLightBank
+  /// lets the light look every frame it may matter.
   void OnStart() override;
-  /// Lights the lamp of the mode near the player, all lamps dark far away.
-  void OnFrame() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnRemove() override;
+  /// Lights the lamp of the mode near the player, all lamps dark far away. `at` gets the
+  /// player's position; far away the result is how much closer (metres) the player may come
+  /// before the light must look again (road ends do not move; a new currentNode is seen on the
+  /// next look), otherwise 0.
+  float Look(zn::Vec3& at);
 
  private:
   bool dark_ = false;  // all three lamps were put out on a far frame
-  // On a far frame: where the player stood, for which road end, and how much closer the player
-  // may come before the light has to look again (road ends do not move).
-  zn::Vec3 farFrom_{0.0f};
-  const zn::GameObject* farNode_ = nullptr;
-  float farSlackSqr_ = -1.0f;
+  bool started_ = false;
 };
 
 }  // namespace Zarnet

@@ -31,6 +31,22 @@ ZombieAI* Counted(PopulationStage& st, zn::Vec3 at) {
   return z;
 }
 
+// The spawner's list changes as zombies leave it (the last one takes the leaver's place) or go
+// back to the pool: each entry still answers with the mind of its own zombie.
+TEST(Spawning, EachListedZombieAnswersWithItsOwnMind) {
+  PopulationStage st(2);
+  ZombieAI* z[3] = {Counted(st, {0, 0, 30}), Counted(st, {10, 0, 30}), Counted(st, {-10, 0, 30})};
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(st.spawner->Brain(i), z[i]) << i;
+  st.spawner->Forget(z[0]->gameObject());
+  EXPECT_EQ(st.spawner->Brain(0), z[2]);
+  EXPECT_EQ(st.spawner->Brain(1), z[1]);
+  EXPECT_EQ(st.spawner->Brain(2), nullptr);
+  // A body taken from the pool again lands at the end of the list.
+  st.spawner->zombieList.emplace_back(&z[0]->gameObject());
+  EXPECT_EQ(st.spawner->Brain(2), z[0]);
+  EXPECT_EQ(st.spawner->Brain(3), nullptr);
+}
+
 // With the default 20–200 m ring only a sector 100 m ahead of the camera qualifies.
 TEST(Spawning, SectorsQualifyInTheRingAheadOfTheCamera) {
   PopulationStage st;

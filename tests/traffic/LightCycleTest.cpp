@@ -155,6 +155,24 @@ TEST(TrafficLightLamps, ShowTheModeNearAndNothingFar) {
   EXPECT_EQ(st.Lit(), (L{true, false, false}));
 }
 
+// A switched-off post leaves its lamps as they are; switched on again it shows the mode.
+TEST(TrafficLightLamps, ASwitchedOffPostLeavesItsLamps) {
+  using L = std::array<bool, 3>;
+  LampStage st(true);
+  st.RunUntil(1);
+  ASSERT_EQ(st.Lit(), (L{false, false, true}));
+  st.light->SetEnabled(false);
+  st.RunUntil(14);
+  EXPECT_EQ(st.Lit(), (L{false, false, true})) << "the junction went red meanwhile";
+  st.light->SetEnabled(true);
+  st.RunUntil(14.1);
+  EXPECT_EQ(st.Lit(), (L{true, false, false}));
+  st.light->gameObject().SetActive(false);
+  st.light->gameObject().SetActive(true);
+  st.RunUntil(27);
+  EXPECT_EQ(st.Lit(), (L{false, false, true}));
+}
+
 TEST(TrafficLightLamps, InactiveJunctionShowsGreen) {
   using L = std::array<bool, 3>;
   LampStage st(false);
