@@ -57,6 +57,25 @@ bool PartOf(const Collider& c, const Transform& body, RawSnapshot::Part& part) {
   return true;
 }
 
+// Bullet's own vehicle ray caster only counts rigid bodies as ground, and the city's statics are
+// plain collision objects: its wheel rays would never meet the road. This one meets anything
+// solid, the statics standing on a fixed body for the tyres' friction.
+struct GroundRaycaster : btVehicleRaycaster {
+  GroundRaycaster(btDynamicsWorld& world) : world(world), fixed(0.0f, nullptr, nullptr) {}
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    btCollisionWorld::ClosestRayResultCallback ray(from, to);
+    world.rayTest(from, to, ray);
+    if (!ray.hasHit() || !ray.m_collisionObject->hasContactResponse()) return nullptr;
+    result.m_hitPointInWorld = ray.m_hitPointWorld;
+    result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
+    result.m_distFraction = ray.m_closestHitFraction;
+    const btRigidBody* body = btRigidBody::upcast(ray.m_collisionObject);
+    return body ? const_cast<btRigidBody*>(body) : &fixed;
+  }
+  btDynamicsWorld& world;
+  btRigidBody fixed;  // never in the world: zero mass, at rest
+};
+
 }  // namespace
 
 RawSnapshot TakeSnapshot(Scene& scene, const std::vector<GameObject*>& cars) {
@@ -140,7 +159,7 @@ struct RawWorld::Impl {
   // The cars: a chassis box on four ray-cast wheels each.
   std::unique_ptr<btBoxShape> chassisBox;
   std::unique_ptr<btCompoundShape> chassis;
-  std::unique_ptr<btDefaultVehicleRaycaster> raycaster;
+  std::unique_ptr<GroundRaycaster> raycaster;
   btRaycastVehicle::btVehicleTuning tuning;
   std::vector<std::unique_ptr<btRigidBody>> carBodies;
   std::vector<std::unique_ptr<btRaycastVehicle>> vehicles;
@@ -294,7 +313,7 @@ struct RawWorld::Impl {
     chassisBox = std::make_unique<btBoxShape>(btVector3(0.9f, 0.45f, 2.1f));
     chassis = std::make_unique<btCompoundShape>();
     chassis->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.3f, 0)), chassisBox.get());
-    raycaster = std::make_unique<btDefaultVehicleRaycaster>(&world);
+    raycaster = std::make_unique<GroundRaycaster>(world);
     tuning.m_suspensionStiffness = 25.0f;
     tuning.m_suspensionDamping = 2.3f;
     tuning.m_suspensionCompression = 4.4f;
