@@ -14,6 +14,8 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/scenes/Runtime.h"
+#include "traffic/TrafficSpawner.h"
+#include "vehicles/AIVehicle.h"
 
 namespace zn::bench {
 
@@ -54,6 +56,15 @@ struct CityBenchGame {
   CityBenchGame& operator=(const CityBenchGame&) = delete;
 
   int Zombies() const { return gm ? gm->currentZombie : 0; }
+
+  /// The traffic cars on the streets now (the raw side drives them as vehicles).
+  std::vector<GameObject*> TrafficCars() {
+    std::vector<GameObject*> out;
+    if (auto* traffic = runtime->scene().Service<Zarnet::TrafficSpawner>())
+      for (const auto& w : traffic->cars())
+        if (Zarnet::AIVehicle* v = w.get()) out.push_back(&v->gameObject());
+    return out;
+  }
 
   /// Median ms of one raw step of the same bodies (0 without a navigation mesh).
   double RawStepMs(const RawSnapshot& snap, int frames) {

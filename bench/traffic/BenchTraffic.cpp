@@ -14,7 +14,6 @@
 #include "bench/CityBenchGame.h"
 #include "bench/RawWorld.h"
 #include "traffic/TrafficSpawner.h"
-#include "vehicles/AIVehicle.h"
 
 using namespace zn;
 using namespace zn::bench;
@@ -38,13 +37,6 @@ struct Game : CityBenchGame {
     }
   }
   int Cars() const { return traffic ? static_cast<int>(traffic->cars().size()) : 0; }
-  std::vector<GameObject*> CarObjects() const {
-    std::vector<GameObject*> out;
-    if (traffic)
-      for (const auto& w : traffic->cars())
-        if (Zarnet::AIVehicle* v = w.get()) out.push_back(&v->gameObject());
-    return out;
-  }
 
   // Frames until n zombies and the cars are out (at most `limit` frames), then settling.
   void Populate(int n, int limit) {
@@ -72,7 +64,7 @@ int main(int argc, char** argv) {
     Report(key + "_zombies", game.Zombies(), "count");
     Report(key + "_frame_ms_p50", g.frameMs, "ms");
     if (n != 30 && counts.size() > 1) continue;
-    RawSnapshot snap = TakeSnapshot(game.runtime->scene(), game.CarObjects());
+    RawSnapshot snap = TakeSnapshot(game.runtime->scene(), game.TrafficCars());
     const double raw = game.RawStepMs(snap, frames);
     Report("traffic_full_other_bodies", static_cast<double>(snap.bodies.size()), "count");
     Report("traffic_full_frame_ms_p50", g.frameMs, "ms");

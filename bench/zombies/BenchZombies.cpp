@@ -2,7 +2,7 @@
 //  (a) the full game with the player under the bot and N zombies alive (the people density
 //      raised to N), frame cost of logic + physics + navigation + animation;
 //  (b) the same bodies and agents stepped by raw Bullet and Detour calls with no game logic
-//      (bench/RawWorld.h).
+//      (bench/RawWorld.h), the traffic on the streets as ray-cast vehicles.
 // Prints zombies_N_frame_ms_p50 and zombies_N_raw_ms_p50 for N = 25, 50, 100, 200,
 // zombies_100_ratio and zombies_allocs_per_frame (steady frames of the 100 run).
 // --pin runs on one core; --only N and --frames F measure one case, e.g. under a profiler.
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     Populate(game, n, populate);
     const FrameFigures g = MeasureFrames(*game.runtime, frames);
     const int alive = game.Zombies();
-    RawSnapshot snap = TakeSnapshot(game.runtime->scene(), {});
+    RawSnapshot snap = TakeSnapshot(game.runtime->scene(), game.TrafficCars());
     int colliders = 0;
     for (const auto& z : snap.zombies) colliders += z.collider ? 1 : 0;
     const double raw = game.RawStepMs(snap, frames);
