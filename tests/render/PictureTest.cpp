@@ -246,12 +246,7 @@ TEST_F(PictureTest, BlobShadowSpriteDarkensTheGround) {
   Camera* cam = AddCamera(Vec3(0, 10, 0), Vec3(0, 0, 1));
   cam->transform().SetRotation(Euler(90, 0, 0));  // straight down
   AddBox(Vec3(0, -0.5f, 0), Vec3(20, 1, 20), Vec4(0.8f, 0.8f, 0.8f, 1));
-  GameObject* blob = scene->CreateObject("Blob");
-  blob->transform().SetPosition(Vec3(2, 0, 0));
-  auto* sp = blob->AddComponent<SpriteRenderer>();
-  sp->mode = SpriteRenderer::Mode::Ground;
-  sp->color = Vec4(0, 0, 0, 0.6f);
-  sp->size = Vec2(2.0f);
+  SpriteRenderer* sp = AddGroundBlob(Vec3(2, 0, 0), false);
   Frames();
   Image img = Shot();
   float under = Around(img, Vec2(cam->WorldToScreenPoint(Vec3(2, 0, 0))), 1).r;

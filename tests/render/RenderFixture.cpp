@@ -1,5 +1,7 @@
 #include "tests/render/RenderFixture.h"
 
+#include "engine/render/SpriteRenderer.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -64,6 +66,17 @@ Light* RenderFixture::AddSun(Vec3 euler, bool shadows) {
   l->shadows = shadows;
   l->shadowStrength = 1.0f;
   return l;
+}
+
+SpriteRenderer* RenderFixture::AddGroundBlob(Vec3 at, bool blobShadow) {
+  GameObject* o = scene->CreateObject("Blob");
+  o->transform().SetPosition(at);
+  auto* blob = o->AddComponent<SpriteRenderer>();
+  blob->mode = SpriteRenderer::Mode::Ground;
+  blob->color = Vec4(0, 0, 0, 0.6f);
+  blob->size = Vec2(2.0f);
+  blob->blobShadow = blobShadow;
+  return blob;
 }
 
 void RenderFixture::Frames(int n) {

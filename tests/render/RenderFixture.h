@@ -14,6 +14,7 @@
 #include "engine/render/MeshGen.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace zn::test {
 
@@ -33,6 +34,8 @@ class RenderFixture : public ::testing::Test {
   /// A box; unlit shows its colour exactly.
   MeshRenderer* AddBox(Vec3 pos, Vec3 size, Vec4 color, bool unlit = true);
   Light* AddSun(Vec3 euler, bool shadows);
+  /// A dark 2 m ground sprite at `at` (60 % black); `blobShadow` makes it a blob shadow.
+  SpriteRenderer* AddGroundBlob(Vec3 at, bool blobShadow);
   void Frames(int n = 1);
   Image Shot();
   /// Colour (0–1) at a pixel, origin top-left.

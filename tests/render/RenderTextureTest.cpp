@@ -145,13 +145,7 @@ TEST_F(RenderTextureTest, ATextureCameraSeesTheSunsShadowsAsTheScreenDoes) {
     AddBox(Vec3(0, 1.0f, 0), Vec3(1.5f, 2.0f, 1.5f), Vec4(0.8f, 0.2f, 0.2f, 1), !c.lit);
     Light* sun = AddSun(Vec3(60, 20, 0), true);
     if (c.blob) {
-      GameObject* o = scene->CreateObject("Blob");
-      o->transform().SetPosition(Vec3(2, 0, 0));
-      auto* blob = o->AddComponent<SpriteRenderer>();
-      blob->mode = SpriteRenderer::Mode::Ground;
-      blob->color = Vec4(0, 0, 0, 0.6f);
-      blob->size = Vec2(2.0f);
-      blob->blobShadow = true;  // shown without the shadow map, hidden where it reaches
+      AddGroundBlob(Vec3(2, 0, 0), true);  // shown without the shadow map, hidden where it reaches
     }
     sun->shadows = false;
     Frames();

@@ -136,13 +136,7 @@ TEST_F(ShadingTest, BlobShadowGivesWayWhereTheSunsShadowMapReaches) {
   cam->transform().SetRotation(Euler(90, 0, 0));
   AddBox(Vec3(0, -0.5f, 0), Vec3(20, 1, 20), Vec4(0.8f, 0.8f, 0.8f, 1));
   AddSun(Vec3(60, 20, 0), true);
-  GameObject* o = scene->CreateObject("Blob");
-  o->transform().SetPosition(Vec3(2, 0, 0));
-  auto* blob = o->AddComponent<SpriteRenderer>();
-  blob->mode = SpriteRenderer::Mode::Ground;
-  blob->color = Vec4(0, 0, 0, 0.6f);
-  blob->size = Vec2(2.0f);
-  blob->blobShadow = true;
+  SpriteRenderer* blob = AddGroundBlob(Vec3(2, 0, 0), true);
   auto under = [&] { return Around(Shot(), Vec2(cam->WorldToScreenPoint(Vec3(2, 0, 0))), 1).r; };
   renderer->settings().qualityLevel = 2;
   Frames();
@@ -151,7 +145,7 @@ TEST_F(ShadingTest, BlobShadowGivesWayWhereTheSunsShadowMapReaches) {
   Frames();
   EXPECT_LT(under(), 0.8f * 0.6f) << "no shadow map: the blob grounds the object";
   renderer->settings().qualityLevel = 2;
-  o->transform().SetPosition(Vec3(2, 0, 95));  // beyond the shadowed slice of the view
+  blob->transform().SetPosition(Vec3(2, 0, 95));  // beyond the shadowed slice of the view
   cam->transform().SetPosition(Vec3(2, 10, 95));
   Frames();
   EXPECT_LT(under(), 0.8f * 0.6f) << "past the shadow distance the blob is back";

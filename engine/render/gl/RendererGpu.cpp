@@ -26,6 +26,22 @@ constexpr GLuint kInstanceLoc = 4;  // 4..7 matrix columns, 8 colour
 
 void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
 
+// A new vertex array with its vertex and index buffers, all three bound.
+void GenBoundVao(GLuint& vao, GLuint& vbo, GLuint& ibo) {
+  GenVertexArrays(1, &vao);
+  GenBuffers(1, &vbo);
+  GenBuffers(1, &ibo);
+  BindVertexArray(vao);
+  BindBuffer(GL_ARRAY_BUFFER, vbo);
+  BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+}
+// The per-instance attributes (model matrix rows and colour), one step per instance.
+void EnableInstanceAttribs() {
+  for (GLuint i = kInstanceLoc; i < kInstanceLoc + 5; ++i) {
+    EnableVertexAttribArray(i);
+    VertexAttribDivisor(i, 1);
+  }
+}
 }  // namespace
 
 Renderer::Gpu::~Gpu() {
@@ -107,12 +123,7 @@ Renderer::GpuResult Renderer::Gpu::Init(GlProcLoader loader, bool gles, std::str
   VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), Offset(offsetof(SpriteVertex, uv)));
   VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), Offset(offsetof(SpriteVertex, color)));
   // Overlay stream: the UI's DrawList2D vertices.
-  GenVertexArrays(1, &overlayVao_);
-  GenBuffers(1, &overlayVbo_);
-  GenBuffers(1, &overlayIbo_);
-  BindVertexArray(overlayVao_);
-  BindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
-  BindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIbo_);
+  GenBoundVao(overlayVao_, overlayVbo_, overlayIbo_);
   EnableVertexAttribArray(0);
   EnableVertexAttribArray(1);
   EnableVertexAttribArray(2);
@@ -210,38 +221,23 @@ void Renderer::Gpu::FreeTarget(Target& t) {
   t = Target();
 }
 
+
 void Renderer::Gpu::MakeMeshVao(GpuMesh& g) {
-  GenVertexArrays(1, &g.vao);
-  GenBuffers(1, &g.vbo);
-  GenBuffers(1, &g.ibo);
-  BindVertexArray(g.vao);
-  BindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  GenBoundVao(g.vao, g.vbo, g.ibo);
   using V = Mesh::Vertex;
   for (GLuint i = 0; i < 4; ++i) EnableVertexAttribArray(i);
   VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, position)));
   VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, normal)));
   VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, uv)));
   VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, color)));
-  for (GLuint i = kInstanceLoc; i < kInstanceLoc + 5; ++i) {
-    EnableVertexAttribArray(i);
-    VertexAttribDivisor(i, 1);
-  }
+  EnableInstanceAttribs();
 }
 
 void Renderer::Gpu::MakePositionVao(GpuMesh& g) {
-  GenVertexArrays(1, &g.vao);
-  GenBuffers(1, &g.vbo);
-  GenBuffers(1, &g.ibo);
-  BindVertexArray(g.vao);
-  BindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  GenBoundVao(g.vao, g.vbo, g.ibo);
   EnableVertexAttribArray(0);
   VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), Offset(0));
-  for (GLuint i = kInstanceLoc; i < kInstanceLoc + 5; ++i) {
-    EnableVertexAttribArray(i);
-    VertexAttribDivisor(i, 1);
-  }
+  EnableInstanceAttribs();
 }
 
 Renderer::Gpu::GpuMesh* Renderer::Gpu::GetMesh(const MeshHandle& mesh) {
