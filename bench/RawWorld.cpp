@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "bench/BenchUtil.h"
+#include "bench/PlainBulletWorld.h"
 #include "character/StatesManager.h"
 #include "core/GameManager.h"
 #include "engine/core/Scene.h"
@@ -135,12 +136,7 @@ RawSnapshot TakeSnapshot(Scene& scene, const std::vector<GameObject*>& cars) {
   return s;
 }
 
-struct RawWorld::Impl {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct RawWorld::Impl : PlainBulletWorld {
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btTriangleIndexVertexArray>> meshes;
   std::vector<std::vector<btScalar>> meshVerts;

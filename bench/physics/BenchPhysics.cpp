@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/BenchUtil.h"
+#include "bench/PlainBulletWorld.h"
 #include "bench/physics/StaticWorldBench.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/GameObject.h"
@@ -123,12 +124,7 @@ struct Ours {
 
 // --- raw Bullet: what the same world costs without our layer ---
 
-struct Raw {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+struct Raw : zn::bench::PlainBulletWorld {
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> statics;
   std::vector<std::unique_ptr<btRigidBody>> capsules, cars;
