@@ -33,7 +33,7 @@ BenchArgs ParseBenchArgs(int argc, char** argv) {
   return a;
 }
 
-FrameFigures MeasureFrames(Runtime& runtime, int frames) {
+FrameFigures MeasureFrames(Runtime& runtime, int frames, const std::function<void()>& between) {
   std::vector<double> total, physics, logic, animation, visibility, allocs;
   for (int f = 0; f < frames; ++f) {
     uint64_t a0 = AllocCounter::Count();
@@ -46,6 +46,7 @@ FrameFigures MeasureFrames(Runtime& runtime, int frames) {
     animation.push_back(ms[FrameLoop::kAnimation]);
     visibility.push_back(ms[FrameLoop::kRender]);
     total.push_back(logicMs + ms[FrameLoop::kPhysics] + ms[FrameLoop::kAnimation]);
+    if (between) between();
   }
   FrameFigures g;
   g.frameMs = Median(total);

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,8 +30,9 @@ struct FrameFigures {
   double frameMs = 0, physicsMs = 0, logicMs = 0, animationMs = 0, visibilityMs = 0;
   double allocs = 0;  // heap allocations per frame
 };
-/// Runs `frames` frames of the runtime's scene and measures each.
-FrameFigures MeasureFrames(Runtime& runtime, int frames);
+/// Runs `frames` frames of the runtime's scene and measures each. `between`, when set, runs
+/// after each frame outside the frame's figures (its time and allocations are not counted).
+FrameFigures MeasureFrames(Runtime& runtime, int frames, const std::function<void()>& between = {});
 
 /// A fresh temporary file path for a benchmark's store (the caller removes it).
 std::string TempStorePath(const char* name);

@@ -66,12 +66,38 @@ struct CityBenchGame {
     return out;
   }
 
-  /// Median ms of one raw step of the same bodies (0 without a navigation mesh).
-  double RawStepMs(const RawSnapshot& snap, int frames) {
+  /// The game's frames and the raw steps of the same bodies (`snap`, taken from this game)
+  /// measured side by side.
+  struct SideBySide {
+    FrameFigures game;
+    /// Median ms of a raw step taken between two of the game's frames, as the game's own
+    /// physics runs between its drawing and its logic: both sides meet the same machine and
+    /// the same caches.
+    double rawMs = 0.0;
+    /// Median ms of a raw step taken back to back afterwards: its whole world stays in the
+    /// cache, which no frame of a game that also draws enjoys. Printed for reference.
+    double rawWarmMs = 0.0;
+  };
+  /// `frames` game frames with one raw step after each, then `frames` raw steps back to back
+  /// (raw figures are 0 without a navigation mesh).
+  SideBySide MeasureSideBySide(const RawSnapshot& snap, int frames) {
+    SideBySide out;
     NavMesh* nav = runtime->scene().Service<NavMesh>();
-    if (!nav) return 0.0;
+    if (!nav) {
+      out.game = MeasureFrames(*runtime, frames);
+      return out;
+    }
     RawWorld raw(runtime->scene(), snap, *nav);
-    return raw.MedianStepMs(frames);
+    for (int f = 0; f < 20; ++f) raw.Step();  // settle
+    std::vector<double> rawMs;
+    out.game = MeasureFrames(*runtime, frames, [&raw, &rawMs] {
+      const double t0 = Now();
+      raw.Step();
+      rawMs.push_back((Now() - t0) * 1000.0);
+    });
+    out.rawMs = Median(rawMs);
+    out.rawWarmMs = raw.MedianStepMs(frames);
+    return out;
   }
 };
 

@@ -381,7 +381,7 @@ void VehicleControl::WheelStep(int i, bool braking, float /*e*/, float dt) {
 
   zn::WheelHit hit;
   if (col->GetGroundHit(hit)) {
-    GroundEffects(i, dt);
+    GroundEffects(i, hit, dt);
     if (vis) {
       zn::Vec3 lp = vis->transform().localPosition();
       lp.y = w.pos_y;
@@ -389,8 +389,7 @@ void VehicleControl::WheelStep(int i, bool braking, float /*e*/, float dt) {
     }
   } else {
     ground_[static_cast<size_t>(i)] = nullptr;
-    if (zn::GameObject* p = Particle[static_cast<size_t>(i)].get())
-      if (auto* ps = p->GetComponent<zn::ParticleSystem>()) ps->emissionRate = 0.0f;
+    if (zn::ParticleSystem* ps = FxOf(i).smoke.get()) ps->emissionRate = 0.0f;
     myRigidbody->AddForce(zn::Vec3(0.0f, -5000.0f, 0.0f));
     if (vis) {
       zn::Vec3 lp = vis->transform().localPosition();
@@ -400,10 +399,19 @@ void VehicleControl::WheelStep(int i, bool braking, float /*e*/, float dt) {
   }
 }
 
-void VehicleControl::GroundEffects(int i, float dt) {
+const VehicleControl::WheelFx& VehicleControl::FxOf(int i) {
+  WheelFx& fx = fx_[static_cast<size_t>(i)];
+  zn::GameObject* p = Particle[static_cast<size_t>(i)].get();
+  if (fx.on.get() != p) {
+    fx.on = p;
+    fx.smoke = p ? p->GetComponent<zn::ParticleSystem>() : nullptr;
+    fx.sound = p ? p->GetComponent<zn::AudioSource>() : nullptr;
+  }
+  return fx;
+}
+
+void VehicleControl::GroundEffects(int i, const zn::WheelHit& hit, float dt) {
   WheelComponent& w = wheels[static_cast<size_t>(i)];
-  zn::WheelHit hit;
-  w.collider->GetGroundHit(hit);
   const HitGround* match = nullptr;
   if (hit.object)
     for (const HitGround& g : carSetting.hitGround)
@@ -426,8 +434,9 @@ void VehicleControl::GroundEffects(int i, float dt) {
     a->loop = true;
     Particle[static_cast<size_t>(i)] = p;
   }
-  auto* ps = p->GetComponent<zn::ParticleSystem>();
-  auto* a = p->GetComponent<zn::AudioSource>();
+  const WheelFx& fx = FxOf(i);
+  zn::ParticleSystem* ps = fx.smoke.get();
+  zn::AudioSource* a = fx.sound.get();
   if (!ps || !a) return;
   if (match) {
     groundedFlag_[static_cast<size_t>(i)] = match->grounded;

@@ -9,6 +9,7 @@
 namespace zn {
 class Rigidbody;
 struct Collision;
+struct WheelHit;
 }  // namespace zn
 
 namespace Zarnet {
@@ -94,7 +95,16 @@ class VehicleControl : public zn::Component {
   void ReadInputs(VehicleStatus st);
   void UpdateLights(float dt);
   void WheelStep(int i, bool braking, float e, float dt);
-  void GroundEffects(int i, float dt);
+  void GroundEffects(int i, const zn::WheelHit& hit, float dt);
+  /// A wheel's skid smoke and its sound, found once on its particle object (Particle[i]).
+  struct WheelFx {
+    zn::Weak<zn::GameObject> on;
+    zn::Weak<zn::ParticleSystem> smoke;
+    zn::Weak<zn::AudioSource> sound;
+  };
+  /// The effects on Particle[i], looked up again only when that object changed.
+  const WheelFx& FxOf(int i);
+  std::array<WheelFx, 4> fx_{};
   zn::Routine ShortBrakeIE();
   zn::RoutineHandle shortBrake_;
   std::array<const HitGround*, 4> ground_{};

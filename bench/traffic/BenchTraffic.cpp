@@ -3,7 +3,10 @@
 //      road graph (spawner, drivers, sensors, lights), frame cost of logic + physics +
 //      navigation + animation;
 //  (b) the same bodies stepped by raw Bullet and Detour calls with no game logic
-//      (bench/RawWorld.h), each car as a btRaycastVehicle with four wheels driven straight on.
+//      (bench/RawWorld.h), each car as a btRaycastVehicle with four wheels driven straight on,
+//      one raw step after each game frame so both meet the same machine and caches (and, for
+//      reference, raw steps back to back, a warm cache: traffic_full_raw_warm_ms_p50,
+//      traffic_full_ratio_vs_warm).
 // Prints traffic_full_frame_ms_p50, traffic_full_raw_ms_p50 and traffic_full_ratio (30 cars),
 // traffic_N_frame_ms_p50 for N = 10, 20, 30, 60 and traffic_allocs_per_frame (steady frames
 // of the 30-car run). --pin runs on one core; --only N and --frames F measure one case.
@@ -58,21 +61,27 @@ int main(int argc, char** argv) {
   for (int n : counts) {
     Game game(zombies, n);
     game.Populate(zombies, populate);
-    const FrameFigures g = MeasureFrames(*game.runtime, frames);
     const std::string key = "traffic_" + std::to_string(n);
+    const bool full = n == 30 || counts.size() == 1;
+    const RawSnapshot snap = TakeSnapshot(game.runtime->scene(), game.TrafficCars());
+    CityBenchGame::SideBySide side;
+    if (full) side = game.MeasureSideBySide(snap, frames);
+    else side.game = MeasureFrames(*game.runtime, frames);
+    const FrameFigures& g = side.game;
+    const double raw = side.rawMs;
     Report(key + "_cars", game.Cars(), "count");
     Report(key + "_zombies", game.Zombies(), "count");
     Report(key + "_frame_ms_p50", g.frameMs, "ms");
-    if (n != 30 && counts.size() > 1) continue;
-    RawSnapshot snap = TakeSnapshot(game.runtime->scene(), game.TrafficCars());
-    const double raw = game.RawStepMs(snap, frames);
+    if (!full) continue;
     Report("traffic_full_other_bodies", static_cast<double>(snap.bodies.size()), "count");
     Report("traffic_full_frame_ms_p50", g.frameMs, "ms");
     Report("traffic_full_physics_ms_p50", g.physicsMs, "ms");
     Report("traffic_full_logic_ms_p50", g.logicMs, "ms");
     Report("traffic_full_animation_ms_p50", g.animationMs, "ms");
     Report("traffic_full_raw_ms_p50", raw, "ms");
+    Report("traffic_full_raw_warm_ms_p50", side.rawWarmMs, "ms");
     Report("traffic_full_ratio", raw > 0 ? g.frameMs / raw : 0.0, "x");
+    Report("traffic_full_ratio_vs_warm", side.rawWarmMs > 0 ? g.frameMs / side.rawWarmMs : 0.0, "x");
     Report("traffic_allocs_per_frame", g.allocs, "count");
   }
   return 0;
