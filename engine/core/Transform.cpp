@@ -52,17 +52,23 @@ void Transform::AttachNew(Transform* parent) {
 
 uint32_t Transform::version() const { return static_cast<uint32_t>(Chain()); }
 
+// The matrix and the rotation are brought up to date separately: a chain of rotation reads and
+// writes (a look-at turning spine, chest, neck and head in turn) builds no matrices on the way.
 void Transform::UpdateWorld() const {
   const uint64_t c = Chain();
   if (c == worldChain_) return;
-  if (parent_) {
+  if (parent_)
     world_ = parent_->localToWorld() * Trs(localPosition_, localRotation_, localScale_);
-    worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
-  } else {
+  else
     world_ = Trs(localPosition_, localRotation_, localScale_);
-    worldRotation_ = localRotation_;
-  }
   worldChain_ = c;
+}
+
+void Transform::UpdateRotation() const {
+  const uint64_t c = Chain();
+  if (c == rotationChain_) return;
+  worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  rotationChain_ = c;
 }
 
 const Mat4& Transform::localToWorld() const {
@@ -104,7 +110,7 @@ void Transform::SetLocalScale(Vec3 s) {
 
 Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
 Quat Transform::rotation() const {
-  UpdateWorld();
+  UpdateRotation();
   return worldRotation_;
 }
 Vec3 Transform::lossyScale() const {
