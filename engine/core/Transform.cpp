@@ -108,8 +108,14 @@ void Transform::SetLocalScale(Vec3 s) {
   MarkDirty();
 }
 
-Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
+// Without a parent the world pose is the local one (Trs puts the position into the matrix as
+// it is): a body moved every step is read without building its matrix.
+Vec3 Transform::position() const {
+  if (!parent_) return localPosition_;
+  return Vec3(localToWorld()[3]);
+}
 Quat Transform::rotation() const {
+  if (!parent_) return localRotation_;
   UpdateRotation();
   return worldRotation_;
 }
