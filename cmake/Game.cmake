@@ -80,6 +80,7 @@ set(ZN_GAME_SOURCES
   traffic/TrafficLightBank.cpp
   traffic/VehiclePath.cpp
   traffic/WaysControl.cpp
+  traffic/WaysControlBank.cpp
   vehicles/Water.cpp
   projectiles/BulletObject.cpp
   projectiles/GrenadePath.cpp

@@ -12,6 +12,7 @@
 #include "traffic/TrafficLight.h"
 #include "traffic/VehiclePath.h"
 #include "traffic/WaysControl.h"
+#include "traffic/WaysControlBank.h"
 
 namespace zn::content {
 namespace {
@@ -101,6 +102,8 @@ CityTrafficObjects BuildCityTraffic(Scene& scene, const CityLayout& city) {
 
   // Every head starts dark: a light post lights its lamp once the player is near.
   CitySignals* signals = scene.FindObjectOfType<CitySignals>();
+  // The junctions' light cycles run from here, in their place in the frame.
+  Zarnet::WaysControlBank::Make(*junctions);
   for (size_t jid = 0; jid < city.junctions.size(); ++jid) {
     const Junction& j = city.junctions[jid];
     auto* w = out.junctions[jid]->AddComponent<WaysControl>();

@@ -1,10 +1,9 @@
 #include "traffic/WaysControl.h"
 
-#include <cmath>
-
 #include "core/GameManager.h"
 #include "engine/core/GameObject.h"
 #include "traffic/Node.h"
+#include "traffic/WaysControlBank.h"
 
 namespace Zarnet {
 
@@ -49,24 +48,18 @@ void WaysControl::OnStart() {
     TrafficTimer = TrafficTime;
     ApplyPhase();
   }
+  started_ = true;
+  WaysControlBank::Add(*this);
 }
 
-void WaysControl::OnFrame() {
+void WaysControl::OnEnable() {
+  if (started_) WaysControlBank::Add(*this);
+}
+void WaysControl::OnDisable() { WaysControlBank::Remove(*this); }
+void WaysControl::OnRemove() { WaysControlBank::Remove(*this); }
+
+void WaysControl::Advance() {
   if (!TCActive) return;
-  zn::GameObject* p = player.get();
-  if (!p) return;
-  const zn::Vec3 at = p->transform().position();
-  // Far junctions stay frozen while the player has moved less than their margin beyond the
-  // distance, without reading the junction's own pose.
-  if (zn::SqrMagnitude(at - farFrom_) < farSlackSqr_) return;
-  const float sqr = zn::SqrMagnitude(at - transform().position());
-  if (sqr > kActiveDistance * kActiveDistance) {
-    const float slack = std::sqrt(sqr) - kActiveDistance - 0.01f;  // a hair under, for rounding
-    farFrom_ = at;
-    farSlackSqr_ = slack > 0.0f ? slack * slack : -1.0f;
-    return;
-  }
-  farSlackSqr_ = -1.0f;
   const float dt = time().deltaTime;
   TrafficTimer = zn::MoveTowards(TrafficTimer, 0.0f, dt);
   if (TrafficTimer == 0.0f) {

@@ -1,6 +1,7 @@
 #pragma once
 // A junction: up to four road ends and the light cycle that runs over them.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -46,10 +47,18 @@ class WaysControl : public zn::Component {
 
   /// Writes each used road end's mode ("TwoWay" or "OneWay") from its wayMode.
   void OnCreate() override;
-  /// Connects the road ends' waypoints and, with a cycle, starts phase 1 with full green.
+  WaysControl() : order_(++made_) {}
+  /// Connects the road ends' waypoints and, with a cycle, starts phase 1 with full green; from
+  /// then on, while enabled, the scene's WaysControlBank advances it on every frame the player
+  /// is within kActiveDistance (a farther junction stays frozen).
   void OnStart() override;
-  /// Advances the cycle (only near the player) and writes the modes.
-  void OnFrame() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnRemove() override;
+  /// Advances the cycle by this frame's time and writes the modes (the bank's call).
+  void Advance();
+  /// Creation order among junctions.
+  uint64_t order() const { return order_; }
 
   /// Writes the current phase's modes into the road ends: Go for this phase's ends and Stop
   /// for the others, or Wait for all listed ends during the amber interval.
@@ -60,10 +69,9 @@ class WaysControl : public zn::Component {
   int WayMode(int k) const;
 
  private:
-  // On a frozen frame: where the player stood and how much closer the player may come before
-  // the junction has to look again (junctions do not move).
-  zn::Vec3 farFrom_{0.0f};
-  float farSlackSqr_ = -1.0f;
+  static inline uint64_t made_ = 0;
+  uint64_t order_;
+  bool started_ = false;
 };
 
 }  // namespace Zarnet

@@ -109,11 +109,26 @@ void Scene::Register(Component* c) {
 
 template <class Call>
 void Scene::Walk(CallList& list, Call call) {
+  // Visiting a listed component is a chain of cache misses: the component, then the object and
+  // transform its callback reads. Ask for those of the next few turns while this one runs.
+  constexpr size_t kComponentAhead = 6, kObjectAhead = 3;
   list.walking = true;
   // Index loop: a callback may enable components, which go in at their place in the order.
   for (list.next = 0; list.next < list.items.size();) {
-    Component* c = list.items[list.next++];
-    if (c->started_ && c->isActiveAndEnabled()) call(c);
+    const size_t i = list.next++;
+    const size_t n = list.items.size();
+    if (i + kComponentAhead < n) {
+      const char* a = reinterpret_cast<const char*>(list.items[i + kComponentAhead]);
+      __builtin_prefetch(a);
+      __builtin_prefetch(a + 64);
+    }
+    if (i + kObjectAhead < n) {
+      const char* o = reinterpret_cast<const char*>(list.items[i + kObjectAhead]->object_);
+      for (int line = 0; line < 4; ++line) __builtin_prefetch(o + 64 * line);
+    }
+    Component* c = list.items[i];
+    // Notified of its enable and not of a disable since: enabled, not removed, object active.
+    if (c->started_ && c->enableNotified_) call(c);
   }
   list.walking = false;
 }
