@@ -64,17 +64,23 @@ void Transform::AttachNew(Transform* parent) {
 
 uint32_t Transform::version() const { return static_cast<uint32_t>(Chain()); }
 
+// The matrix and the rotation are brought up to date separately: a chain of rotation reads and
+// writes (a look-at turning spine, chest, neck and head in turn) builds no matrices on the way.
 void Transform::UpdateWorld() const {
   const uint64_t c = Chain();
   if (c == worldChain_) return;
-  if (parent_) {
+  if (parent_)
     world_ = parent_->localToWorld() * Trs(localPosition_, localRotation_, localScale_);
-    worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
-  } else {
+  else
     world_ = Trs(localPosition_, localRotation_, localScale_);
-    worldRotation_ = localRotation_;
-  }
   worldChain_ = c;
+}
+
+void Transform::UpdateRotation() const {
+  const uint64_t c = Chain();
+  if (c == rotationChain_) return;
+  worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  rotationChain_ = c;
 }
 
 const Mat4& Transform::localToWorld() const {
@@ -114,9 +120,15 @@ void Transform::SetLocalScale(Vec3 s) {
   MarkDirty();
 }
 
-Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
+// Without a parent the world pose is the local one (Trs puts the position into the matrix as
+// it is): a body moved every step is read without building its matrix.
+Vec3 Transform::position() const {
+  if (!parent_) return localPosition_;
+  return Vec3(localToWorld()[3]);
+}
 Quat Transform::rotation() const {
-  UpdateWorld();
+  if (!parent_) return localRotation_;
+  UpdateRotation();
   return worldRotation_;
 }
 Vec3 Transform::lossyScale() const {

@@ -114,6 +114,7 @@ class Transform {
   void MarkDirty();
   uint64_t Chain() const;
   void UpdateWorld() const;
+  void UpdateRotation() const;
   void AttachNew(Transform* parent);
   void DetachFromParent();
   void SetRootBelow(Transform* root);
@@ -125,6 +126,7 @@ class Transform {
   mutable uint64_t chain_ = 0;
   mutable uint64_t checkedAt_ = ~uint64_t{0};
   mutable uint64_t worldChain_ = ~uint64_t{0};  // chain stamp world_ was computed at
+  mutable uint64_t rotationChain_ = ~uint64_t{0};  // and worldRotation_
   uint64_t stamp_ = 0;      // gPoseStamp of this transform's last own change
   uint64_t treeStamp_ = 0;  // on a root: stamp of the last change anywhere in its hierarchy
   mutable Mat4 world_{1.0f};

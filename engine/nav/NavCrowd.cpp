@@ -98,19 +98,34 @@ void NavCrowd::EnsureCrowd() {
   for (NavAgent* a : members_) Add(*a);
 }
 
+// Every step, since game code may change an agent's settings at any time; the crowd's copy is
+// only rewritten when one of them did.
 void NavCrowd::PushParams(NavAgent& a) {
+  const float radius = std::clamp(a.radius, 0.05f, maxAgentRadius_);
+  const float height = std::max(0.1f, a.height);
+  const float acceleration = std::max(0.0f, a.acceleration);
+  const float maxSpeed = (a.stopped_ || a.arrived_) ? 0.0f : std::max(0.0f, a.speed);
+  const int filter = impl_->FilterFor(a.areaMask);
+  if (filter == a.pushedFilter_ && radius == a.pushed_[0] && height == a.pushed_[1] &&
+      acceleration == a.pushed_[2] && maxSpeed == a.pushed_[3])
+    return;
+  a.pushed_[0] = radius;
+  a.pushed_[1] = height;
+  a.pushed_[2] = acceleration;
+  a.pushed_[3] = maxSpeed;
+  a.pushedFilter_ = filter;
   dtCrowdAgentParams p = impl_->crowd->getAgent(a.index_)->params;
-  p.radius = std::clamp(a.radius, 0.05f, maxAgentRadius_);
-  p.height = std::max(0.1f, a.height);
-  p.maxAcceleration = std::max(0.0f, a.acceleration);
-  p.maxSpeed = (a.stopped_ || a.arrived_) ? 0.0f : std::max(0.0f, a.speed);
+  p.radius = radius;
+  p.height = height;
+  p.maxAcceleration = acceleration;
+  p.maxSpeed = maxSpeed;
   p.collisionQueryRange = p.radius * 12.0f;
   p.pathOptimizationRange = p.radius * 30.0f;
   p.separationWeight = 2.0f;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
                   DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
   p.obstacleAvoidanceType = 0;
-  p.queryFilterType = static_cast<unsigned char>(impl_->FilterFor(a.areaMask));
+  p.queryFilterType = static_cast<unsigned char>(filter);
   impl_->crowd->updateAgentParameters(a.index_, &p);
 }
 
@@ -136,6 +151,7 @@ bool NavCrowd::Add(NavAgent& a) {
   a.index_ = idx;
   a.arrived_ = false;
   a.writtenVersion_ = a.transform().version();
+  a.pushedFilter_ = -1;
   PushParams(a);
   if (a.hasDestination_) RequestDestination(a, a.destination_);
   return true;
