@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "character/AnimatorHook.h"
+#include "character/CharacterList.h"
 #include "character/BloodScreen.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/RagdollRig.h"
@@ -306,6 +307,9 @@ void StatesManager::ApplyCrouchShape(bool crouched) {
 }
 
 // ExplosionHit, GetHit, FlameHit, CheckDeath and the rag doll: StatesDamage.cpp.
+
+void StatesManager::OnCreate() { CharacterList::Add(*this); }
+void StatesManager::OnRemove() { CharacterList::Remove(*this); }
 
 void StatesManager::PlayAudioShot(const std::vector<zn::ClipRef>& clips, float s) {
   zn::Random& rnd = scene().random();

@@ -179,8 +179,15 @@ class StatesManager : public zn::Component {
   void PlayAudioShot(const std::vector<zn::ClipRef>& clips, float s);
   void OnContactEnter(const zn::Collision& c) override { NoteGround(c); }
   void OnContactStay(const zn::Collision& c) override { NoteGround(c); }
+  /// Joins and leaves the scene's CharacterList.
+  void OnCreate() override;
+  void OnRemove() override;
+  /// Creation order among characters.
+  uint64_t order() const { return order_; }
 
  private:
+  static inline uint64_t made_ = 0;
+  uint64_t order_ = ++made_;
   void GroundCheck();
   /// Marks the body as touching something and keeps the top of any floor it touches.
   void NoteGround(const zn::Collision& c);

@@ -16,6 +16,7 @@ set(ZN_GAME_SOURCES
   core/BotDriver.cpp
   character/BloodScreen.cpp
   character/CameraHandler.cpp
+  character/CharacterList.cpp
   character/CameraPullIn.cpp
   character/InputHandler.cpp
   character/StatesManager.cpp

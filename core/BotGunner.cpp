@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "character/CameraHandler.h"
+#include "character/CharacterList.h"
 #include "character/StatesManager.h"
 #include "core/BotWeapons.h"
 #include "core/GameManager.h"
@@ -25,12 +26,15 @@ bool Loaded(const RuntimeWeapon& r) { return Shoots(r.w_actual) && r.curAmmo + r
 }  // namespace
 
 StatesManager* BotGunner::FindTarget(zn::Scene& scene, StatesManager& player, zn::Vec3 eye, zn::Vec3 view) {
-  candidates_.clear();
-  scene.FindObjectsOfType(candidates_);
+  // The scene's characters, as a scan of its active objects would find them, in their order.
+  const std::vector<StatesManager*>* all = CharacterList::Of(scene);
+  if (!all) return nullptr;
   zn::PhysicsWorld* world = scene.Service<zn::PhysicsWorld>();
   StatesManager* best = nullptr;
   float bestD = sightRange;
-  for (StatesManager* c : candidates_) {
+  for (StatesManager* c : *all) {
+    const zn::GameObject& o = c->gameObject();
+    if (o.pendingRemoval() || !o.activeInHierarchy()) continue;
     if (c == &player || !c->isAI || c->states.isDead) continue;
     const zn::Vec3 chest = c->transform().position() + zn::Vec3(0, kChest, 0);
     const float d = zn::Distance(eye, chest);

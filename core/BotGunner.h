@@ -33,7 +33,6 @@ class BotGunner {
  private:
   StatesManager* FindTarget(zn::Scene& scene, StatesManager& player, zn::Vec3 eye, zn::Vec3 view);
   void MaybeSwitch(zn::Scene& scene, StatesManager& player, float now);
-  std::vector<StatesManager*> candidates_;
   zn::Weak<StatesManager> target_;
   float nextScan_ = 0, nextSwitch_ = 0;
 };

@@ -109,6 +109,36 @@ struct ArmedStage {
   double Stat(const char* name) { return st.runtime->gameStats().Get(name); }
 };
 
+// An armed bot shoots at a zombie ahead of it only while that zombie is a live character on an
+// active object: one switched off, dead or destroyed draws no fire. (The zombies are not in the
+// spawner's list, so only the bot's own look for targets can find them.)
+TEST(BotFight, ShootsOnlyAtALiveZombie) {
+  enum class Zombie { kAsIs, kInactive, kDead, kDestroyed };
+  struct Row {
+    const char* what;
+    Zombie zombie;
+    bool fires;
+  };
+  for (Row row : {Row{"as is", Zombie::kAsIs, true}, Row{"switched off", Zombie::kInactive, false},
+                  Row{"dead", Zombie::kDead, false}, Row{"destroyed", Zombie::kDestroyed, false}}) {
+    SCOPED_TRACE(row.what);
+    ArmedStage a;  // the bot has had its first look: the zombie is made after it
+    ZombieAI* z = a.st.Zombie({0, 0, 12}, 180.0f);
+    z->ChangeAIState(ZombieState::stay);
+    z->ts = 100.0f;
+    if (row.zombie == Zombie::kInactive) z->gameObject().SetActive(false);
+    a.st.Frames(2);
+    if (row.zombie == Zombie::kDead) z->states->states.isDead = true;
+    if (row.zombie == Zombie::kDestroyed) a.st.scene.Remove(&z->gameObject());
+    bool fired = false;
+    for (int i = 0; i < 75 && !fired; ++i) {
+      a.st.Frames(1);
+      fired = a.st.controls().GetButton("Fire");
+    }
+    EXPECT_EQ(fired, row.fires);
+  }
+}
+
 // Out of ammunition (nothing in the pistol's magazine, nothing carried) with a zombie coming
 // for it, the bot takes its fists and punches the zombie; with bullets it shoots instead.
 TEST(BotFight, OutOfAmmunitionItPunches) {
