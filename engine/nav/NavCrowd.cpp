@@ -27,6 +27,11 @@ constexpr float kLegAdvance = 8.0f;
 
 Vec3 ToVec(const float* p) { return {p[0], p[1], p[2]}; }
 
+void Prefetch(const void* p, size_t bytes) {
+  const char* b = static_cast<const char*>(p);
+  for (size_t k = 0; k < bytes; k += 64) __builtin_prefetch(b + k);
+}
+
 }  // namespace
 
 NavCrowd::NavCrowd(NavMesh& mesh, int maxAgents, float maxAgentRadius)
@@ -323,8 +328,20 @@ void NavCrowd::WriteBack(NavAgent& a, float dt) {
 void NavCrowd::Simulate(Scene&, float dt) {
   EnsureCrowd();
   if (!impl_->crowd || members_.empty()) return;
-  // Iterate by index: following an object may drop an agent from the list.
+  // Iterate by index: following an object may drop an agent from the list. The agents, their
+  // objects and their crowd slots are far apart in memory and cold by now: the agent after
+  // next, then the next one's transform and crowd slot are asked for ahead.
   for (size_t i = members_.size(); i-- > 0;) {
+    if (i >= 2) Prefetch(members_[i - 2], sizeof(NavAgent));
+    if (i >= 1) {
+      const NavAgent& next = *members_[i - 1];
+      Prefetch(&next.transform(), sizeof(Transform));
+      if (next.index_ >= 0) {
+        const dtCrowdAgent* ag = impl_->crowd->getAgent(next.index_);
+        Prefetch(&ag->corridor, sizeof(ag->corridor));
+        Prefetch(ag->npos, sizeof(ag->npos));
+      }
+    }
     NavAgent& a = *members_[i];
     if (a.index_ < 0) continue;
     PushParams(a);
