@@ -7,7 +7,9 @@ namespace zn {
 Vec4 AnimationClip::Sample(const ClipTrack& track, float seconds, size_t& segment) {
   const size_t n = track.times.size();
   if (n == 0) return Vec4(0.0f, 0.0f, 0.0f, 1.0f);
-  if (n == 1 || seconds <= track.times.front()) return track.values.front();
+  // A time that is not a number (a speed parameter set to one) reads as the first key: the key
+  // search below would otherwise run off the end of the track.
+  if (n == 1 || !(seconds > track.times.front())) return track.values.front();
   if (seconds >= track.times.back()) return track.values.back();
   size_t lo = segment;
   if (lo + 1 >= n || !(track.times[lo] <= seconds && seconds < track.times[lo + 1])) {
@@ -26,7 +28,7 @@ AnimationClip::KeySpan AnimationClip::FindKeys(const ClipTrack& track, float sec
   const size_t n = track.times.size();
   if (n == 0) return key;
   key.kind = KeySpan::First;
-  if (n == 1 || seconds <= track.times.front()) return key;
+  if (n == 1 || !(seconds > track.times.front())) return key;  // not a number: the first key too
   key.kind = KeySpan::Last;
   if (seconds >= track.times.back()) return key;
   key.kind = KeySpan::Between;

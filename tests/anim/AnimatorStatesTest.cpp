@@ -65,6 +65,34 @@ TEST(AnimatorStates, TracksSampleBetweenTheirOwnKeys) {
   }
 }
 
+// A speed parameter set to not-a-number (game code dividing by a zero speed) makes the state's
+// time not a number: every track then reads its first key, on both ways of finding keys (one
+// search for tracks that share their key times, one per track otherwise), and none reads past
+// the end of its keys.
+TEST(AnimatorStates, ATimeThatIsNotANumberReadsTheFirstKeys) {
+  ClipBuilder shared("shared", 1.0f, true), own("own", 1.0f, true);
+  shared.Pos("A", 0.0f, {1, 0, 0}).Pos("A", 0.5f, {2, 0, 0}).Pos("A", 1.0f, {3, 0, 0});
+  own.Pos("A", 0.0f, {1, 0, 0}).Pos("A", 0.25f, {2, 0, 0}).Pos("A", 1.0f, {3, 0, 0});
+  own.Pos("B", 0.0f, {0, 1, 0}).Pos("B", 1.0f, {0, 3, 0});
+  for (ClipBuilder* clip : {&shared, &own}) {
+    auto c = std::make_shared<AnimatorController>("nan");
+    const int l = c->AddLayer("Base Layer");
+    const int st = c->AddState(l, "Run", clip->Build());
+    c->layers()[static_cast<size_t>(l)].states[static_cast<size_t>(st)].speedParameter = c->AddFloat("Speed", 1.0f);
+    AnimScene s;
+    GameObject* root = s.scene.CreateObject("root");
+    Transform& a = s.scene.CreateObject("A", &root->transform())->transform();
+    Animator* anim = root->AddComponent<Animator>();
+    anim->SetController(c);
+    anim->Play("Run");
+    s.Frames(20);
+    EXPECT_GT(a.localPosition().x, 1.1f) << "playing before";
+    anim->SetFloat("Speed", std::nanf(""));
+    s.Frames(3);
+    EXPECT_EQ(a.localPosition(), Vec3(1, 0, 0)) << (clip == &shared ? "shared keys" : "own keys");
+  }
+}
+
 TEST(AnimatorStates, CrossFadeReachesTargetAndNormalizedTimeRunsZeroToOne) {
   Rig r(LoopAndOnce());
   r.s.Seconds(0.5f);
