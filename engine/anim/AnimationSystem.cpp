@@ -31,6 +31,7 @@ void AnimationSystem::Register(Animator* animator) {
   if (animator->system_) animator->system_->Unregister(animator);
   animator->system_ = this;
   animators_.push_back(animator);
+  if (due_.capacity() < animators_.capacity()) due_.reserve(animators_.capacity());
 }
 
 void AnimationSystem::Unregister(Animator* animator) {
@@ -60,13 +61,23 @@ void AnimationSystem::Animate(Scene& scene, float dt) {
   const float unscaled = scene.time().unscaledDeltaTime;
   // Animators enabled by a callback below wait for the next frame.
   const size_t count = animators_.size();
+  due_.clear();
   for (size_t i = 0; i < count; ++i) {
     Animator* a = animators_[i];
     if (!a) continue;
     a->pendingTime_ += dt;
     a->pendingUnscaled_ += unscaled;
     a->updatedThisFrame_ = --a->framesToUpdate_ < 0;
-    if (!a->updatedThisFrame_) continue;
+    if (a->updatedThisFrame_) due_.push_back(a);
+  }
+  // A character's pose data is spread over its animator's arrays and its bone objects, none
+  // of it in the cache by now (the frame went through the whole city since): the arrays of the
+  // animator after next and the bones of the next one are asked for while this one evaluates.
+  const size_t due = due_.size();
+  for (size_t i = 0; i < due; ++i) {
+    if (i + 2 < due) due_[i + 2]->Prefetch(0);
+    if (i + 1 < due) due_[i + 1]->Prefetch(1);
+    Animator* a = due_[i];
     a->framesToUpdate_ = a->updateInterval_ - 1;
     const float elapsed = a->unscaledTime ? a->pendingUnscaled_ : a->pendingTime_;
     a->pendingTime_ = a->pendingUnscaled_ = 0.0f;

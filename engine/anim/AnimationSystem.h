@@ -41,6 +41,7 @@ class AnimationSystem : public SceneSystem {
   };
   Scene* scene_;
   std::vector<Animator*> animators_;
+  std::vector<Animator*> due_;  // scratch: the animators evaluated this frame, in order
   std::vector<Pending> events_;
   bool iterating_ = false;
   bool holes_ = false;

@@ -557,6 +557,32 @@ void Animator::Evaluate(float dt) {
   deltaPosition_ = transform().rotation() * (root * dt);
 }
 
+namespace {
+template <class T>
+void PrefetchArray(const std::vector<T>& v, int write) {
+  const char* p = reinterpret_cast<const char*>(v.data());
+  const char* end = p + v.size() * sizeof(T);
+  for (; p < end; p += 64) write ? __builtin_prefetch(p, 1) : __builtin_prefetch(p, 0);
+}
+}  // namespace
+
+void Animator::Prefetch(int stage) const {
+  if (stage == 0) {
+    PrefetchArray(params_, 0);
+    PrefetchArray(layers_, 1);
+    PrefetchArray(bindings_, 0);
+    PrefetchArray(trackBinding_, 0);
+    PrefetchArray(accum_, 1);
+    PrefetchArray(pose_, 1);
+    return;
+  }
+  for (const Binding& b : bindings_)
+    if (const GameObject* o = b.object.get()) {
+      const char* t = reinterpret_cast<const char*>(&o->transform());
+      for (size_t k = 0; k < sizeof(Transform); k += 64) __builtin_prefetch(t + k, 1);
+    }
+}
+
 void Animator::WritePose() {
   for (size_t i = 0; i < bindings_.size(); ++i) {
     GameObject* o = bindings_[i].object.get();

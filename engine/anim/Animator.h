@@ -132,6 +132,9 @@ class Animator : public Component {
   // --- driven by the AnimationSystem ---
   /// Advances state machines by dt seconds, samples and blends the pose, queues clip events.
   void Evaluate(float dt);
+  /// Starts loading, without waiting, what Evaluate reads (stage 0: this animator's arrays)
+  /// or what WritePose writes (stage 1: the bone objects; needs stage 0's arrays).
+  void Prefetch(int stage) const;
   /// Writes the blended pose to the bound transforms.
   void WritePose();
   /// Moves the object by deltaPosition when applyRootMotion.

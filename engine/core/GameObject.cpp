@@ -30,6 +30,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, unsigned callbacks) 
   Component* raw = c.get();
   raw->object_ = this;
   raw->callbacks_ = callbacks;
+  callbacksEver_ |= callbacks;
   components_.push_back(std::move(c));
   scene_.Register(raw);
   if (activeInHierarchy_) scene_.NotifyCreated(raw);

@@ -64,6 +64,9 @@ class GameObject : public Tracked {
   template <class T>
   T* GetComponentInParent() const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  /// The callbacks (CallbackBits) of every component ever attached here: a bit that is not
+  /// set is taken by no component on this object.
+  unsigned callbacksEver() const { return callbacksEver_; }
 
   /// Calls the named operation on every component of this object that has one.
   /// Returns true when some component handled it.
@@ -88,6 +91,7 @@ class GameObject : public Tracked {
   bool activeInHierarchy_ = true;
   bool pendingRemoval_ = false;
   bool dying_ = false;  // being destroyed at the end of this frame
+  unsigned callbacksEver_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

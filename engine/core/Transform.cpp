@@ -9,7 +9,7 @@ namespace zn {
 namespace {
 // Stamps of pose changes, increasing across every transform (main thread only).
 uint64_t gPoseStamp = 0;
-uint64_t gWatchedWrites = 0;
+uint64_t gWatchedWrites[Transform::kWatchGroups] = {};
 }  // namespace
 
 // A write only stamps the transform and its hierarchy's root; descendants find out when
@@ -20,14 +20,19 @@ uint64_t gWatchedWrites = 0;
 void Transform::MarkDirty() {
   stamp_ = ++gPoseStamp;
   root_->treeStamp_ = stamp_;
-  if (watched_) ++gWatchedWrites;
+  if (watched_) {
+    static_assert(kWatchGroups == 2, "each group counted here");
+    gWatchedWrites[kWatchStatics] += watched_ & 1u;
+    gWatchedWrites[kWatchRestingBodies] += (watched_ >> 1) & 1u;
+  }
 }
 
-void Transform::Watch() {
-  for (Transform* t = this; t && !t->watched_; t = t->parent_) t->watched_ = true;
+void Transform::Watch(WatchGroup group) {
+  const auto bit = static_cast<uint8_t>(1u << group);
+  for (Transform* t = this; t && !(t->watched_ & bit); t = t->parent_) t->watched_ |= bit;
 }
 
-uint64_t Transform::watchedWrites() { return gWatchedWrites; }
+uint64_t Transform::watchedWrites(WatchGroup group) { return gWatchedWrites[group]; }
 
 uint64_t Transform::Chain() const {
   const uint64_t tree = root_->treeStamp_;
@@ -171,7 +176,9 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
   Vec3 s = lossyScale();
   DetachFromParent();
   if (newParent) AttachNew(newParent);
-  if (watched_ && newParent) newParent->Watch();
+  if (newParent)
+    for (int g = 0; g < kWatchGroups; ++g)
+      if (watched_ & (1u << g)) newParent->Watch(static_cast<WatchGroup>(g));
   if (keepWorld) {
     Vec3 ps = newParent ? newParent->lossyScale() : Vec3(1.0f);
     localPosition_ = newParent ? Vec3(newParent->worldToLocal() * Vec4(p, 1.0f)) : p;

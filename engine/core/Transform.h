@@ -93,12 +93,15 @@ class Transform {
   /// Changes whenever the world pose of this transform changes (own or an ancestor's); cheap
   /// when the ancestors were already asked since the last pose write anywhere.
   uint32_t version() const;
-  /// Watches this transform and its ancestors, also ones it is later re-parented under: a
-  /// write to any of them counts in watchedWrites(). For a few users that keep thousands of
-  /// transforms that hardly ever move (static colliders) and want to skip checking them.
-  void Watch();
-  /// Writes to watched transforms so far, over every scene (main thread).
-  static uint64_t watchedWrites();
+  /// Who watches: each group counts the writes to its own transforms apart.
+  enum WatchGroup : uint8_t { kWatchStatics = 0, kWatchRestingBodies = 1, kWatchGroups = 2 };
+  /// Watches this transform and its ancestors for `group`, also ones it is later re-parented
+  /// under: a write to any of them counts in watchedWrites(group). For a few users that keep
+  /// thousands of transforms that hardly ever move (static colliders, bodies at rest) and
+  /// want to skip checking them.
+  void Watch(WatchGroup group = kWatchStatics);
+  /// Writes to transforms watched for `group` so far, over every scene (main thread).
+  static uint64_t watchedWrites(WatchGroup group = kWatchStatics);
 
  private:
   friend class GameObject;
@@ -126,7 +129,7 @@ class Transform {
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1.0f};
   const DrawCorrection* drawCorrection_ = nullptr;
-  bool watched_ = false;  // a watched transform's parent is watched too
+  uint8_t watched_ = 0;  // bit per WatchGroup; a watched transform's parent is watched too
 };
 
 }  // namespace zn

@@ -34,6 +34,10 @@ bool Rigidbody::RefuseNonFinite(Vec3 v, const char* what) {
   return true;
 }
 
+void Rigidbody::Touch() {
+  if (slot_ && world_) world_->impl_->Touch(*slot_);
+}
+
 void Rigidbody::MarkDirty() {
   if (world_) world_->impl_->BodyChanged(this);
 }
@@ -52,6 +56,7 @@ Vec3 Rigidbody::velocity() const {
 void Rigidbody::SetVelocity(Vec3 v) {
   if (RefuseNonFinite(v, "velocity")) return;
   velocity_ = v;
+  Touch();
   if (auto* b = Live(slot_)) {
     b->setLinearVelocity(ToBt(v));
     if (v != Vec3(0.0f)) b->activate(true);
@@ -66,6 +71,7 @@ Vec3 Rigidbody::angularVelocity() const {
 void Rigidbody::SetAngularVelocity(Vec3 w) {
   if (RefuseNonFinite(w, "angular velocity")) return;
   angularVelocity_ = w;
+  Touch();
   if (auto* b = Live(slot_)) {
     b->setAngularVelocity(ToBt(w));
     if (w != Vec3(0.0f)) b->activate(true);
@@ -198,6 +204,7 @@ void Rigidbody::MovePosition(Vec3 position) {
     transform().SetPosition(position);
     return;
   }
+  Touch();
   movePosition_ = position;
   hasMoveTarget_ = true;
 }
@@ -211,6 +218,7 @@ void Rigidbody::MoveRotation(Quat rotation) {
     transform().SetRotation(rotation);
     return;
   }
+  Touch();
   moveRotation_ = glm::normalize(rotation);
   hasMoveRotation_ = true;
 }
@@ -221,6 +229,7 @@ bool Rigidbody::IsSleeping() const {
 }
 
 void Rigidbody::Sleep() {
+  Touch();
   if (auto* b = Live(slot_); b && !isKinematic_) {
     b->setLinearVelocity(btVector3(0, 0, 0));
     b->setAngularVelocity(btVector3(0, 0, 0));
@@ -229,6 +238,7 @@ void Rigidbody::Sleep() {
 }
 
 void Rigidbody::WakeUp() {
+  Touch();
   if (auto* b = Live(slot_); b && !fellOut_) b->activate(true);
 }
 

@@ -117,6 +117,7 @@ class Rigidbody : public Component {
   friend struct detail::WorldImpl;
   bool RefuseNonFinite(Vec3 v, const char* what);
   void MarkDirty();
+  void Touch();  // about to change the simulated body: a resting one steps again
 
   detail::BodySlot* slot_ = nullptr;
   PhysicsWorld* world_ = nullptr;

@@ -149,6 +149,64 @@ TEST_F(BodyTest, AStillKinematicBodyStaysSolidAndWakesWhatRestsOnItWhenMoved) {
   EXPECT_NEAR(ball->transform().position().y, 1.5f, 0.03f) << "left asleep in the air";
 }
 
+// A kinematic body left still drops out of the step's passes; whatever game code then does to
+// it still reaches the simulation. A 4 m x 1 m platform (top at y = 1) at rest, then changed
+// one way per case: a ray straight down must meet its top where it now is, and miss it where
+// it no longer is (the floor's top is at y = 0).
+TEST_F(BodyTest, WhatGameCodeDoesToAKinematicBodyAtRestReachesTheSimulation) {
+  struct Case {
+    const char* name;
+    void (*change)(GameObject& holder, GameObject& platform);
+    Vec3 now, gone;  // where a ray down meets the platform now, and where it no longer does
+    LayerMask mask = kAllLayers;
+  };
+  const Case cases[] = {
+      {"moved by its transform",
+       [](GameObject&, GameObject& p) { p.transform().SetPosition(Vec3(10.0f, 0.75f, 0.0f)); },
+       Vec3(10.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 0.0f)},
+      {"moved with its parent",
+       [](GameObject& h, GameObject&) { h.transform().SetPosition(Vec3(0.0f, 0.0f, 10.0f)); },
+       Vec3(0.0f, 0.0f, 10.0f), Vec3(0.0f, 0.0f, 0.0f)},
+      {"turned by its transform",
+       [](GameObject&, GameObject& p) { p.transform().SetRotation(Euler(0.0f, 90.0f, 0.0f)); },
+       Vec3(0.0f, 0.0f, 1.5f), Vec3(1.5f, 0.0f, 0.0f)},
+      {"moved through its body",
+       [](GameObject&, GameObject& p) {
+         p.GetComponent<Rigidbody>()->MovePosition(Vec3(-10.0f, 0.75f, 0.0f));
+       },
+       Vec3(-10.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 0.0f)},
+      {"put on a layer the ray leaves out",
+       [](GameObject&, GameObject& p) { p.SetLayer(8); },
+       Vec3(100.0f, 0.0f, 100.0f), Vec3(0.0f, 0.0f, 0.0f), ~LayerBit(8)},
+  };
+  for (const Case& c : cases) {
+    auto rt = testing::MakePhysicsRuntime();
+    Scene& s = rt->scene();
+    PhysicsWorld& w = *rt->physics();
+    GameObject* ground = s.CreateObject("Ground");
+    ground->transform().SetPosition(Vec3(0.0f, -0.5f, 0.0f));
+    ground->AddComponent<BoxCollider>(Vec3(400.0f, 1.0f, 400.0f));
+    GameObject* holder = s.CreateObject("Holder");
+    GameObject* platform = s.CreateObject("Platform");
+    platform->transform().SetParent(&holder->transform());
+    platform->transform().SetPosition(Vec3(0.0f, 0.75f, 0.0f));
+    platform->AddComponent<BoxCollider>(Vec3(4.0f, 0.5f, 1.0f));
+    platform->AddComponent<Rigidbody>()->SetKinematic(true);
+    for (int i = 0; i < 20; ++i) rt->loop().RunFrame();  // long at rest
+    c.change(*holder, *platform);
+    rt->loop().RunFrame();
+    auto topAt = [&](Vec3 at) {
+      RaycastHit hit;
+      if (!w.Raycast(at + Vec3(0.0f, 5.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 10.0f, hit, c.mask)) return -1.0f;
+      return hit.point.y;
+    };
+    if (c.mask == kAllLayers) {  // (a ray that leaves its layer out meets it nowhere)
+      EXPECT_NEAR(topAt(c.now), 1.0f, 1e-3f) << c.name;
+    }
+    EXPECT_NEAR(topAt(c.gone), 0.0f, 1e-3f) << c.name;
+  }
+}
+
 // Bodies resting against each other share an island: a row of three crates gone to sleep on
 // the floor, pushed at one end for 2 m, moves as one and the far crate goes along.
 TEST_F(BodyTest, APushThroughARowOfSleepingCratesReachesTheFarOne) {

@@ -67,9 +67,9 @@ float Retard(float omega, float dw) {
 
 void WorldImpl::UpdateWheels(float dt) {
   float g = glm::length(world.gravity());
-  for (auto& bp : bodies) {
+  for (BodySlot* bp : stepped) {  // a resting body has no wheels
     BodySlot& b = *bp;
-    if (b.wheels.empty() || !b.inWorld) continue;
+    if (b.wheels.empty()) continue;
     Rigidbody* rb = b.rb;
     btRigidBody& body = *b.body;
     bool simulate = !rb->isKinematic() && !rb->fellOut_;

@@ -120,7 +120,7 @@ void BodyIslands::storeIslandActivationState(btCollisionWorld* world) {
 
 SteppedWorld::SteppedWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
                            btCollisionConfiguration* c,
-                           const std::vector<std::unique_ptr<BodySlot>>& bodies)
+                           const std::vector<BodySlot*>& bodies)
     : btDiscreteDynamicsWorld(d, b, s, c), bodies(bodies) {
   // The base made its own island manager, allocated as it frees it.
   m_islandManager->~btSimulationIslandManager();
@@ -166,7 +166,7 @@ void SteppedWorld::saveKinematicState(btScalar dt) {
 WorldImpl::WorldImpl(PhysicsWorld& w)
     : world(w),
       dispatcher(&config),
-      dynamics(&dispatcher, &broadphase, &solver, &config, bodies) {
+      dynamics(&dispatcher, &broadphase, &solver, &config, stepped) {
   dynamics.setGravity(ToBt(w.gravity()));
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
   // Each body that comes to rest joins the fixed tree of statics, and each time Bullet then
@@ -210,6 +210,8 @@ void WorldImpl::DetachAll() {
     b->rb->world_ = nullptr;
   }
   bodies.clear();
+  stepped.clear();
+  steppedValid = false;
   colliders.clear();
   dirtyBodies.clear();
   dirtyColliders.clear();
@@ -271,6 +273,7 @@ void WorldImpl::AddCollider(Collider* c) {
   if (c->slot_) return;
   auto slot = std::make_unique<ColliderSlot>();
   slot->collider = c;
+  slot->transform = &c->transform();
   slot->serial = c->serial_;
   slot->tag.own = slot.get();
   c->slot_ = slot.get();
@@ -498,6 +501,8 @@ void WorldImpl::AddBody(Rigidbody* rb) {
   auto slot = std::make_unique<BodySlot>();
   BodySlot& b = *slot;
   b.rb = rb;
+  b.object = &rb->gameObject();
+  b.transform = &rb->transform();
   b.serial = gNextBodySerial++;
   b.depth = Depth(rb->transform());
   b.tag.body = &b;
@@ -547,6 +552,7 @@ void WorldImpl::RemoveBody(Rigidbody* rb) {
   for (WheelCollider* w : b->wheels) w->body_ = nullptr;
   wheelsDirty = true;
   pending = true;
+  WakeResting();  // `stepped` may hold it
   std::erase(dirtyBodies, b);
   rb->slot_ = nullptr;
   std::erase_if(bodies, [b](const std::unique_ptr<BodySlot>& p) { return p.get() == b; });
@@ -682,6 +688,7 @@ void WorldImpl::RebuildBody(BodySlot& b) {
 }
 
 void WorldImpl::GravityChanged() {
+  WakeResting();
   for (auto& b : bodies)
     if (b->rb->useGravity() && !b->rb->isKinematic()) {
       b->body->setGravity(ToBt(world.gravity()));
@@ -690,6 +697,7 @@ void WorldImpl::GravityChanged() {
 }
 
 void WorldImpl::MatrixChanged() {
+  WakeResting();
   for (auto& b : bodies)
     if (b->inWorld) ApplyFilter(*b);
   for (auto& c : colliders) ApplyFilter(*c);
@@ -714,6 +722,7 @@ void WorldImpl::RemoveWheel(WheelCollider* w) {
 void WorldImpl::Flush() {
   if (!pending) return;
   pending = false;
+  WakeResting();  // bodies rebuilt, joined or gone
   if (bodiesUnsorted) SortBodies();
   std::sort(dirtyColliders.begin(), dirtyColliders.end(),
             [](const ColliderSlot* a, const ColliderSlot* b) { return a->serial < b->serial; });

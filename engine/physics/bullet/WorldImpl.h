@@ -42,6 +42,7 @@ struct ObjectTag {
 
 struct ColliderSlot {
   Collider* collider = nullptr;
+  const Transform* transform = nullptr;  // the collider's
   uint64_t serial = 0;
   std::unique_ptr<btCollisionShape> shape;
   // Triangle data kept alive for a mesh shape.
@@ -75,6 +76,8 @@ struct OwnEntry {
 
 struct BodySlot {
   Rigidbody* rb = nullptr;
+  GameObject* object = nullptr;  // the body's, and its transform
+  Transform* transform = nullptr;
   uint64_t serial = 0;
   int depth = 0;
   std::unique_ptr<btRigidBody> body;
@@ -98,6 +101,9 @@ struct BodySlot {
   bool dirty = true;
   bool queued = false;
   bool kinematicMove = false;  // kinematic target set for this step
+  // Kinematic, asleep, with nothing riding on it: the step leaves it out until game code
+  // writes its transform (watched), changes a layer or calls on its Rigidbody.
+  bool resting = false;
   int stillSteps = 0;          // kinematic: steps in a row it has not moved
   Vec3 preVelocity{0.0f};
   Vec3 preAngular{0.0f};
@@ -188,10 +194,10 @@ struct PairFilter : btOverlapFilterCallback {
 /// each step; a static keeps the tags it got once, so after a full pass (whenever objects join
 /// or leave the world) only the bodies are visited, in the world's own order as Bullet would.
 struct BodyIslands : btSimulationIslandManager {
-  explicit BodyIslands(const std::vector<std::unique_ptr<BodySlot>>& bodies) : bodies(bodies) {}
+  explicit BodyIslands(const std::vector<BodySlot*>& bodies) : bodies(bodies) {}
   void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
   void storeIslandActivationState(btCollisionWorld* world) override;
-  const std::vector<std::unique_ptr<BodySlot>>& bodies;
+  const std::vector<BodySlot*>& bodies;  // the step's (a resting one is kinematic)
   std::vector<int> order;  // world array indices of this step's dynamic bodies, ascending
   bool full = true;        // the next step tags every object
   bool fullPass = false;   // this step does
@@ -202,7 +208,7 @@ struct BodyIslands : btSimulationIslandManager {
 /// them (the step's SyncIn refreshes those), none of them kinematic, all of them out of islands.
 struct SteppedWorld : btDiscreteDynamicsWorld {
   SteppedWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
-               btCollisionConfiguration* c, const std::vector<std::unique_ptr<BodySlot>>& bodies);
+               btCollisionConfiguration* c, const std::vector<BodySlot*>& bodies);
   void updateAabbs() override;
   void saveKinematicState(btScalar dt) override;
   // Joining or leaving the world re-tags every object at the next step.
@@ -211,7 +217,8 @@ struct SteppedWorld : btDiscreteDynamicsWorld {
   void addRigidBody(btRigidBody* body) override;
   void addRigidBody(btRigidBody* body, int group, int mask) override;
   void removeRigidBody(btRigidBody* body) override;
-  const std::vector<std::unique_ptr<BodySlot>>& bodies;
+  // The step's bodies: a resting one is asleep and kinematic, which these passes skip anyway.
+  const std::vector<BodySlot*>& bodies;
   BodyIslands* islands = nullptr;
 };
 
@@ -271,6 +278,13 @@ struct WorldImpl {
   CountedBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   std::vector<std::unique_ptr<BodySlot>> bodies;  // parents before children
+  // The bodies in the world a step visits, in `bodies` order: all but the resting ones. While
+  // !steppedValid it may hold removed bodies; the next SyncIn starts it afresh from all.
+  std::vector<BodySlot*> stepped;
+  bool steppedValid = false;
+  // Transform::watchedWrites(kWatchRestingBodies) when the resting bodies were last left
+  // out: while it stays, none of them moved.
+  uint64_t seenRestingWrites = ~uint64_t{0};
   SteppedWorld dynamics;
   PairFilter pairFilter;
 
@@ -280,6 +294,7 @@ struct WorldImpl {
   // checked: while both stay, no entry can have moved or changed layer.
   uint64_t seenWatchedWrites = ~uint64_t{0};
   uint64_t seenLayerChanges = ~uint64_t{0};
+  uint64_t seenBodyLayers = ~uint64_t{0};  // layerChanges() when the bodies' layers were compared
   std::vector<WheelCollider*> wheels;
   std::vector<std::unique_ptr<JointSlot>> joints;
   std::vector<ColliderSlot*> dirtyColliders;
@@ -338,6 +353,13 @@ struct WorldImpl {
   void BuildJoint(JointSlot& j);
   void DestroyJoint(JointSlot& j);
   void SyncOut(float dt);
+  /// Every body in the world steps again (none resting) from the next SyncIn on.
+  void WakeResting() { steppedValid = false; }
+  /// Game code is about to change this body: a resting one steps again.
+  void Touch(const BodySlot& b) {
+    if (b.resting) WakeResting();
+  }
+  void RestartStepped();
   void UpdateWheels(float dt);
   void CollectPairs();
   /// The record of a touching collider pair among foundPairs[start..], added when new;

@@ -27,6 +27,7 @@ ColliderSlot* SlotOf(const ObjectTag* t, int index) {
 }
 
 bool AnyOn(const GameObject& o, unsigned bit) {
+  if (!(o.callbacksEver() & bit)) return false;  // most objects: without walking them
   for (const auto& c : o.components())
     if (c->callbacks() & bit) return true;
   return false;
@@ -49,10 +50,18 @@ bool SameKey(const PairRecord& a, const PairRecord& b) {
   return a.keyA == b.keyA && a.keyB == b.keyB;
 }
 
+// Whether a rigid body sits above t: steps that move it move t too.
+bool UnderBody(const Transform& t) {
+  for (const Transform* p = t.parent(); p; p = p->parent())
+    if (p->gameObject().GetComponent<Rigidbody>()) return true;
+  return false;
+}
+
 // Refreshes the recorded versions of a body's parts after the body itself moved them.
 void RefreshParts(BodySlot& b) {
-  for (ColliderSlot* p : b.parts) p->version = p->collider->transform().version();
+  for (ColliderSlot* p : b.parts) p->version = p->transform->version();
 }
+
 }  // namespace
 
 ColliderSlot* WorldImpl::Resolve(const btCollisionObject* o, int childIndex) const {
@@ -60,15 +69,32 @@ ColliderSlot* WorldImpl::Resolve(const btCollisionObject* o, int childIndex) con
   return tag ? SlotOf(tag, childIndex) : nullptr;
 }
 
+void WorldImpl::RestartStepped() {
+  stepped.clear();
+  for (auto& bp : bodies) {
+    bp->resting = false;
+    if (bp->inWorld) stepped.push_back(bp.get());
+  }
+  steppedValid = true;
+}
+
 void WorldImpl::SyncIn(float dt) {
   bool stepping = dt > 0.0f;
-  for (auto& bp : bodies) {
+  // Layers are compared only after a layer changed somewhere.
+  const uint64_t bodyLayers = GameObject::layerChanges();
+  const bool layersChanged = bodyLayers != seenBodyLayers;
+  seenBodyLayers = bodyLayers;
+  // Resting bodies are left out while nobody wrote their transforms or changed a layer: what
+  // this pass does for them then is nothing.
+  const uint64_t restingWrites = Transform::watchedWrites(Transform::kWatchRestingBodies);
+  if (!steppedValid || restingWrites != seenRestingWrites || layersChanged) RestartStepped();
+  seenRestingWrites = restingWrites;
+  for (BodySlot* bp : stepped) {
     BodySlot& b = *bp;
-    if (!b.inWorld) continue;
     Rigidbody* rb = b.rb;
-    Transform& t = rb->transform();
+    Transform& t = *b.transform;
     btRigidBody& body = *b.body;
-    if (rb->gameObject().layer() != b.layer) ApplyFilter(b);
+    if (layersChanged && b.object->layer() != b.layer) ApplyFilter(b);
     bool kinematic = rb->isKinematic();
     if (t.version() != b.version) {
       Vec3 p = t.position();
@@ -90,7 +116,7 @@ void WorldImpl::SyncIn(float dt) {
       b.version = t.version();
       // Parts that moved against the body (not just with it) get their new place.
       for (ColliderSlot* part : b.parts) {
-        const Transform& pt = part->collider->transform();
+        const Transform& pt = *part->transform;
         if (pt.version() == part->version) continue;
         part->version = pt.version();
         Vec3 pos;
@@ -199,20 +225,22 @@ void WorldImpl::SyncIn(float dt) {
       checkEntry(i);
     }
   } else {
-    for (auto& bp : bodies)
+    for (BodySlot* bp : stepped)  // a resting body has no triggers
       for (ColliderSlot* trigger : bp->triggers)
         if (trigger->ownIndex >= 0) checkEntry(static_cast<size_t>(trigger->ownIndex));
   }
   Flush();  // parts that moved on a single-shape body
+  if (!steppedValid) RestartStepped();  // the step itself passes over `stepped`
 }
 
 void WorldImpl::SyncOut(float dt) {
-  for (auto& bp : bodies) {
-    BodySlot& b = *bp;
-    if (!b.inWorld) continue;
+  size_t kept = 0;  // `stepped` without the bodies that come to rest
+  for (size_t i = 0; i < stepped.size(); ++i) {
+    BodySlot& b = *stepped[i];
+    stepped[kept++] = &b;
     Rigidbody* rb = b.rb;
     btRigidBody& body = *b.body;
-    Transform& t = rb->transform();
+    Transform& t = *b.transform;
     if (rb->isKinematic()) {
       b.history = PoseHistory{};  // drawn as it stands; a body let go later starts afresh
       if (rb->hasMoveTarget_ || rb->hasMoveRotation_) {
@@ -221,6 +249,15 @@ void WorldImpl::SyncOut(float dt) {
         RefreshParts(b);
       }
       rb->hasMoveTarget_ = rb->hasMoveRotation_ = false;
+      // Asleep where it stands with nothing on it that the passes check, and no body above
+      // it that steps could move: it rests.
+      if (body.getActivationState() == ISLAND_SLEEPING && b.wheels.empty() && b.triggers.empty() &&
+          !b.corrected && b.version == t.version() && t.position() == b.lastPos &&
+          t.rotation() == b.lastRot && !UnderBody(t)) {
+        b.resting = true;
+        t.Watch(Transform::kWatchRestingBodies);
+        --kept;
+      }
       continue;
     }
     rb->hasMoveTarget_ = rb->hasMoveRotation_ = false;
@@ -258,6 +295,7 @@ void WorldImpl::SyncOut(float dt) {
     b.history.Record(pos, rot);
     RefreshParts(b);
   }
+  stepped.resize(kept);
 }
 
 void WorldImpl::PrepareDraw(float fraction) {
