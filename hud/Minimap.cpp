@@ -118,6 +118,10 @@ void Minimap::Place() {
   if (zn::GameObject* arrow = playerIndicatorTransform.get())
     arrow->transform().SetPositionAndRotation(arrowAt, zn::Euler(90.0f, Yaw(*p), 0.0f));
   const zn::Quat iconRot = zn::Euler(90.0f, a, 0.0f);
+  // The icons share a parent: its world-to-local matrix is inverted once, not once per icon
+  // (the same product SetPosition would take).
+  const zn::Transform* lastParent = nullptr;
+  zn::Mat4 toParent(1.0f);
   for (size_t i = 0; i < objs.size(); ++i) {
     zn::GameObject* o = objs[i].get();
     zn::GameObject* icon = objsIcons[i].get();
@@ -129,7 +133,17 @@ void Minimap::Place() {
       const zn::Vec2 rim = glm::normalize(d) * kRadius;
       at = zn::Vec3(arrowAt.x + rim.x, kArrowHeight, arrowAt.z + rim.y);
     }
-    icon->transform().SetPositionAndRotation(at, iconRot);
+    zn::Transform& it = icon->transform();
+    if (const zn::Transform* parent = it.parent()) {
+      if (parent != lastParent) {
+        lastParent = parent;
+        toParent = parent->worldToLocal();
+      }
+      it.SetLocalPosition(zn::Vec3(toParent * zn::Vec4(at, 1.0f)));
+    } else {
+      it.SetPosition(at);
+    }
+    it.SetRotation(iconRot);
   }
 }
 

@@ -44,24 +44,34 @@ struct MapStage {
 };
 
 TEST(Minimap, IconsInsideTheRadiusSitAtTheirPlaceAndFartherOnesOnTheRimInTheirDirection) {
-  MapStage st;
-  const zn::Vec3 p(100, 0, -50);
-  // 45 m east and 47 m at a 3-4-5 slant (north-east), 200 m south.
-  zn::GameObject* near = st.Zombie(p + zn::Vec3(45, 0, 0));
-  zn::GameObject* far = st.Zombie(p + zn::Vec3(47 * 0.6f, 1, 47 * 0.8f));
-  zn::GameObject* south = st.Zombie(p + zn::Vec3(0, 0, -200));
-  for (zn::GameObject* z : {near, far, south}) st.map->AddObject(z, Minimap::kEnemy);
-  st.loop.RunFrame();
-  ASSERT_EQ(st.map->iconCount(), 3u);
-  auto at = [&](size_t i) { return st.map->objsIcons[i].get()->transform().position(); };
-  EXPECT_NEAR(at(0).x, 145.0f, 1e-3f);
-  EXPECT_NEAR(at(0).z, -50.0f, 1e-3f);
-  EXPECT_NEAR(at(0).y, -90.0f, 1e-3f);
-  EXPECT_NEAR(at(1).x, 100.0f + 46 * 0.6f, 1e-3f);
-  EXPECT_NEAR(at(1).z, -50.0f + 46 * 0.8f, 1e-3f);
-  EXPECT_NEAR(at(1).y, -80.0f, 1e-3f);  // on the rim, at the arrow's height
-  EXPECT_NEAR(at(2).x, 100.0f, 1e-3f);
-  EXPECT_NEAR(at(2).z, -96.0f, 1e-3f);
+  // The icons hang under the minimap's object: wherever that stands and however it is turned,
+  // they sit at the same world places.
+  struct Pose {
+    zn::Vec3 at;
+    float yaw;
+  };
+  for (Pose pose : {Pose{zn::Vec3(0.0f), 0.0f}, Pose{zn::Vec3(30, 5, -7), 40.0f}}) {
+    SCOPED_TRACE(pose.yaw);
+    MapStage st;
+    st.map->transform().SetPositionAndRotation(pose.at, zn::Euler(0.0f, pose.yaw, 0.0f));
+    const zn::Vec3 p(100, 0, -50);
+    // 45 m east and 47 m at a 3-4-5 slant (north-east), 200 m south.
+    zn::GameObject* near = st.Zombie(p + zn::Vec3(45, 0, 0));
+    zn::GameObject* far = st.Zombie(p + zn::Vec3(47 * 0.6f, 1, 47 * 0.8f));
+    zn::GameObject* south = st.Zombie(p + zn::Vec3(0, 0, -200));
+    for (zn::GameObject* z : {near, far, south}) st.map->AddObject(z, Minimap::kEnemy);
+    st.loop.RunFrame();
+    ASSERT_EQ(st.map->iconCount(), 3u);
+    auto at = [&](size_t i) { return st.map->objsIcons[i].get()->transform().position(); };
+    EXPECT_NEAR(at(0).x, 145.0f, 1e-3f);
+    EXPECT_NEAR(at(0).z, -50.0f, 1e-3f);
+    EXPECT_NEAR(at(0).y, -90.0f, 1e-3f);
+    EXPECT_NEAR(at(1).x, 100.0f + 46 * 0.6f, 1e-3f);
+    EXPECT_NEAR(at(1).z, -50.0f + 46 * 0.8f, 1e-3f);
+    EXPECT_NEAR(at(1).y, -80.0f, 1e-3f);  // on the rim, at the arrow's height
+    EXPECT_NEAR(at(2).x, 100.0f, 1e-3f);
+    EXPECT_NEAR(at(2).z, -96.0f, 1e-3f);
+  }
 }
 
 TEST(Minimap, TracksEachObjectOnceAndIgnoresKindsWithoutIconsAndStrangers) {
