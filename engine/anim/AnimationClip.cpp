@@ -18,15 +18,23 @@ Vec4 AnimationClip::Sample(const ClipTrack& track, float seconds, size_t& segmen
   size_t hi = lo + 1;
   float span = track.times[hi] - track.times[lo];
   float t = span > 0.0f ? (seconds - track.times[lo]) / span : 0.0f;
-  Vec4 a = track.values[lo];
-  Vec4 b = track.values[hi];
-  if (track.property == ClipProperty::LocalRotation) {
-    if (glm::dot(a, b) < 0.0f) b = -b;
-    Vec4 q = a + (b - a) * t;
-    float len = glm::length(q);
-    return len > 1e-8f ? q / len : a;
-  }
-  return a + (b - a) * t;
+  return Blend(track.property, track.values[lo], track.values[hi], t);
+}
+
+AnimationClip::KeySpan AnimationClip::FindKeys(const ClipTrack& track, float seconds) {
+  KeySpan key;
+  const size_t n = track.times.size();
+  if (n == 0) return key;
+  key.kind = KeySpan::First;
+  if (n == 1 || seconds <= track.times.front()) return key;
+  key.kind = KeySpan::Last;
+  if (seconds >= track.times.back()) return key;
+  key.kind = KeySpan::Between;
+  key.lo = static_cast<size_t>(std::upper_bound(track.times.begin(), track.times.end(), seconds) -
+                               track.times.begin()) - 1;
+  const float span = track.times[key.lo + 1] - track.times[key.lo];
+  key.t = span > 0.0f ? (seconds - track.times[key.lo]) / span : 0.0f;
+  return key;
 }
 
 void AnimationClip::SortEvents() {

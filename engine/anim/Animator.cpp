@@ -140,6 +140,15 @@ void Animator::Rebind() {
   }
   accum_.assign(bindings_.size(), Accum{});
   pose_.assign(bindings_.size(), Pose{});
+  // Clips whose tracks all have the same key times find their key segment once per sample.
+  clipSharedKeys_.clear();
+  for (const AnimationClip* clip : controller_->clips()) {
+    bool shared = !clip->tracks.empty();
+    for (const ClipTrack& track : clip->tracks)
+      shared = shared && track.times == clip->tracks.front().times &&
+               track.values.size() == track.times.size();
+    clipSharedKeys_.push_back(shared ? 1 : 0);
+  }
 }
 
 // --- parameters ---
@@ -407,39 +416,55 @@ void Animator::SampleClip(const AnimationClip& clip, int clipIndex, float norm, 
   if (ci < 0) return;
   float len = clip.length;
   float seconds = clip.loop ? Repeat(norm * len, len) : Clamp01(norm) * len;
-  const int base = clipTrackBase_[static_cast<size_t>(ci)];
-  size_t segment = 0;
-  for (size_t k = 0; k < clip.tracks.size(); ++k) {
-    int b = trackBinding_[static_cast<size_t>(base) + k];
-    if (b < 0) continue;
-    const ClipTrack& track = clip.tracks[k];
-    Accum& a = accum_[static_cast<size_t>(b)];
-    const Binding& bind = bindings_[static_cast<size_t>(b)];
-    Vec4 v = AnimationClip::Sample(track, seconds, segment);
-    switch (track.property) {
-      case ClipProperty::LocalPosition:
-        a.pos += Vec3(v) * weight;
-        a.wp += weight;
-        break;
-      case ClipProperty::PositionOffset:
-        a.pos += (bind.restPos + Vec3(v)) * weight;
-        a.wp += weight;
-        break;
-      case ClipProperty::LocalRotation: {
-        Vec4 ref(bind.restRot.x, bind.restRot.y, bind.restRot.z, bind.restRot.w);
-        if (a.wr > 0.0f) ref = a.rot;
-        if (glm::dot(v, ref) < 0.0f) v = -v;
-        a.rot += v * weight;
-        a.wr += weight;
-        break;
-      }
-      case ClipProperty::LocalScale:
-        a.scl += Vec3(v) * weight;
-        a.ws += weight;
-        break;
+  const int* binding = trackBinding_.data() + clipTrackBase_[static_cast<size_t>(ci)];
+  const size_t tracks = clip.tracks.size();
+  if (clipSharedKeys_[static_cast<size_t>(ci)]) {
+    // Every track has the same key times: one key search and one blend factor for all.
+    const AnimationClip::KeySpan key = AnimationClip::FindKeys(clip.tracks.front(), seconds);
+    for (size_t k = 0; k < tracks; ++k) {
+      const int b = binding[k];
+      if (b < 0) continue;
+      const ClipTrack& track = clip.tracks[k];
+      Accumulate(track.property, AnimationClip::Sample(track, key), static_cast<size_t>(b), weight);
+    }
+  } else {
+    size_t segment = 0;
+    for (size_t k = 0; k < tracks; ++k) {
+      const int b = binding[k];
+      if (b < 0) continue;
+      const ClipTrack& track = clip.tracks[k];
+      Accumulate(track.property, AnimationClip::Sample(track, seconds, segment), static_cast<size_t>(b),
+                 weight);
     }
   }
-  if (weight > 0.0f) rootLocal_ += clip.rootVelocity * weight;
+  rootLocal_ += clip.rootVelocity * weight;
+}
+
+inline void Animator::Accumulate(ClipProperty property, Vec4 v, size_t b, float weight) {
+  Accum& a = accum_[b];
+  const Binding& bind = bindings_[b];
+  switch (property) {
+    case ClipProperty::LocalPosition:
+      a.pos += Vec3(v) * weight;
+      a.wp += weight;
+      break;
+    case ClipProperty::PositionOffset:
+      a.pos += (bind.restPos + Vec3(v)) * weight;
+      a.wp += weight;
+      break;
+    case ClipProperty::LocalRotation: {
+      Vec4 ref(bind.restRot.x, bind.restRot.y, bind.restRot.z, bind.restRot.w);
+      if (a.wr > 0.0f) ref = a.rot;
+      if (glm::dot(v, ref) < 0.0f) v = -v;
+      a.rot += v * weight;
+      a.wr += weight;
+      break;
+    }
+    case ClipProperty::LocalScale:
+      a.scl += Vec3(v) * weight;
+      a.ws += weight;
+      break;
+  }
 }
 
 void Animator::QueueEvents(const AnimationClip& clip, const Slot& slot) {

@@ -213,6 +213,7 @@ class Animator : public Component {
   static bool HasMotion(const AnimatorLayer& layer, const Slot& slot);
   void SampleSlot(const AnimatorLayer& layer, const Slot& slot, float weight, bool events);
   void SampleClip(const AnimationClip& clip, int clipIndex, float norm, float weight);
+  void Accumulate(ClipProperty property, Vec4 value, size_t binding, float weight);
   void QueueEvents(const AnimationClip& clip, const Slot& slot);
   void BlendLayer(const AnimatorLayer& layer, float weight);
   AnimatorStateInfo InfoOf(int layer, const Slot& slot) const;
@@ -231,6 +232,7 @@ class Animator : public Component {
   std::vector<Binding> bindings_;
   std::vector<Accum> accum_;
   std::vector<Pose> pose_;
+  std::vector<uint8_t> clipSharedKeys_;  // per controller clip: all tracks share their key times
   std::vector<int> trackBinding_;   // flat: clip track → binding, −1 when unbound
   std::vector<int> clipTrackBase_;  // per controller clip: first entry in trackBinding_
   std::vector<float> weights_;      // blend-tree scratch

@@ -9,7 +9,9 @@ namespace zn {
 namespace {
 // Stamps of pose changes, increasing across every transform (main thread only).
 uint64_t gPoseStamp = 0;
-uint64_t gWatchedWrites[Transform::kWatchGroups] = {};
+uint64_t gWatchedWrites = 0;
+uint64_t gTransientWrites = 0;
+uint64_t gTransientEpoch = 1;
 }  // namespace
 
 // A write only stamps the transform and its hierarchy's root; descendants find out when
@@ -20,19 +22,24 @@ uint64_t gWatchedWrites[Transform::kWatchGroups] = {};
 void Transform::MarkDirty() {
   stamp_ = ++gPoseStamp;
   root_->treeStamp_ = stamp_;
-  if (watched_) {
-    static_assert(kWatchGroups == 2, "each group counted here");
-    gWatchedWrites[kWatchStatics] += watched_ & 1u;
-    gWatchedWrites[kWatchRestingBodies] += (watched_ >> 1) & 1u;
-  }
+  if (watched_) ++gWatchedWrites;
+  if (transientEpoch_ == gTransientEpoch) ++gTransientWrites;
 }
 
-void Transform::Watch(WatchGroup group) {
-  const auto bit = static_cast<uint8_t>(1u << group);
-  for (Transform* t = this; t && !(t->watched_ & bit); t = t->parent_) t->watched_ |= bit;
+void Transform::Watch() {
+  for (Transform* t = this; t && !t->watched_; t = t->parent_) t->watched_ = true;
 }
 
-uint64_t Transform::watchedWrites(WatchGroup group) { return gWatchedWrites[group]; }
+uint64_t Transform::watchedWrites() { return gWatchedWrites; }
+
+void Transform::WatchTransient() {
+  for (Transform* t = this; t && t->transientEpoch_ != gTransientEpoch; t = t->parent_)
+    t->transientEpoch_ = gTransientEpoch;
+}
+
+void Transform::EndTransientWatches() { ++gTransientEpoch; }
+uint64_t Transform::transientWrites() { return gTransientWrites; }
+uint64_t Transform::transientEpoch() { return gTransientEpoch; }
 
 uint64_t Transform::Chain() const {
   const uint64_t tree = root_->treeStamp_;
@@ -57,17 +64,23 @@ void Transform::AttachNew(Transform* parent) {
 
 uint32_t Transform::version() const { return static_cast<uint32_t>(Chain()); }
 
+// The matrix and the rotation are brought up to date separately: a chain of rotation reads and
+// writes (a look-at turning spine, chest, neck and head in turn) builds no matrices on the way.
 void Transform::UpdateWorld() const {
   const uint64_t c = Chain();
   if (c == worldChain_) return;
-  if (parent_) {
+  if (parent_)
     world_ = parent_->localToWorld() * Trs(localPosition_, localRotation_, localScale_);
-    worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
-  } else {
+  else
     world_ = Trs(localPosition_, localRotation_, localScale_);
-    worldRotation_ = localRotation_;
-  }
   worldChain_ = c;
+}
+
+void Transform::UpdateRotation() const {
+  const uint64_t c = Chain();
+  if (c == rotationChain_) return;
+  worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  rotationChain_ = c;
 }
 
 const Mat4& Transform::localToWorld() const {
@@ -107,9 +120,15 @@ void Transform::SetLocalScale(Vec3 s) {
   MarkDirty();
 }
 
-Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
+// Without a parent the world pose is the local one (Trs puts the position into the matrix as
+// it is): a body moved every step is read without building its matrix.
+Vec3 Transform::position() const {
+  if (!parent_) return localPosition_;
+  return Vec3(localToWorld()[3]);
+}
 Quat Transform::rotation() const {
-  UpdateWorld();
+  if (!parent_) return localRotation_;
+  UpdateRotation();
   return worldRotation_;
 }
 Vec3 Transform::lossyScale() const {
@@ -176,9 +195,8 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
   Vec3 s = lossyScale();
   DetachFromParent();
   if (newParent) AttachNew(newParent);
-  if (newParent)
-    for (int g = 0; g < kWatchGroups; ++g)
-      if (watched_ & (1u << g)) newParent->Watch(static_cast<WatchGroup>(g));
+  if (watched_ && newParent) newParent->Watch();
+  if (transientEpoch_ == gTransientEpoch && newParent) newParent->WatchTransient();
   if (keepWorld) {
     Vec3 ps = newParent ? newParent->lossyScale() : Vec3(1.0f);
     localPosition_ = newParent ? Vec3(newParent->worldToLocal() * Vec4(p, 1.0f)) : p;

@@ -93,15 +93,20 @@ class Transform {
   /// Changes whenever the world pose of this transform changes (own or an ancestor's); cheap
   /// when the ancestors were already asked since the last pose write anywhere.
   uint32_t version() const;
-  /// Who watches: each group counts the writes to its own transforms apart.
-  enum WatchGroup : uint8_t { kWatchStatics = 0, kWatchRestingBodies = 1, kWatchGroups = 2 };
-  /// Watches this transform and its ancestors for `group`, also ones it is later re-parented
-  /// under: a write to any of them counts in watchedWrites(group). For a few users that keep
-  /// thousands of transforms that hardly ever move (static colliders, bodies at rest) and
-  /// want to skip checking them.
-  void Watch(WatchGroup group = kWatchStatics);
-  /// Writes to transforms watched for `group` so far, over every scene (main thread).
-  static uint64_t watchedWrites(WatchGroup group = kWatchStatics);
+  /// Watches this transform and its ancestors, also ones it is later re-parented under: a
+  /// write to any of them counts in watchedWrites(). For a few users that keep thousands of
+  /// transforms that hardly ever move (static colliders) and want to skip checking them.
+  void Watch();
+  /// Writes to watched transforms so far, over every scene (main thread).
+  static uint64_t watchedWrites();
+  /// As Watch, counting in transientWrites(), until the next EndTransientWatches(): for a
+  /// watcher whose set of transforms keeps changing (bodies coming to rest and waking).
+  void WatchTransient();
+  /// Ends every transient watch at once (of every watcher: each notices transientEpoch()).
+  static void EndTransientWatches();
+  static uint64_t transientWrites();
+  /// Changes with each EndTransientWatches().
+  static uint64_t transientEpoch();
 
  private:
   friend class GameObject;
@@ -109,6 +114,7 @@ class Transform {
   void MarkDirty();
   uint64_t Chain() const;
   void UpdateWorld() const;
+  void UpdateRotation() const;
   void AttachNew(Transform* parent);
   void DetachFromParent();
   void SetRootBelow(Transform* root);
@@ -120,6 +126,7 @@ class Transform {
   mutable uint64_t chain_ = 0;
   mutable uint64_t checkedAt_ = ~uint64_t{0};
   mutable uint64_t worldChain_ = ~uint64_t{0};  // chain stamp world_ was computed at
+  mutable uint64_t rotationChain_ = ~uint64_t{0};  // and worldRotation_
   uint64_t stamp_ = 0;      // gPoseStamp of this transform's last own change
   uint64_t treeStamp_ = 0;  // on a root: stamp of the last change anywhere in its hierarchy
   mutable Mat4 world_{1.0f};
@@ -129,7 +136,9 @@ class Transform {
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1.0f};
   const DrawCorrection* drawCorrection_ = nullptr;
-  uint8_t watched_ = 0;  // bit per WatchGroup; a watched transform's parent is watched too
+  bool watched_ = false;  // a watched transform's parent is watched too
+  // Watched transiently while this equals the current transient epoch (so is the parent).
+  uint64_t transientEpoch_ = 0;
 };
 
 }  // namespace zn

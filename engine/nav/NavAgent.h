@@ -85,6 +85,9 @@ class NavAgent : public Component {
   Vec3 legPoint_{0.0f};
   bool reported_ = false;
   uint32_t writtenVersion_ = 0;
+  // The crowd parameters last handed over (radius, height, acceleration, top speed, filter slot).
+  float pushed_[4] = {};
+  int pushedFilter_ = -1;  // −1: nothing handed over since the agent was placed
 };
 
 }  // namespace zn

@@ -27,6 +27,11 @@ constexpr float kLegAdvance = 8.0f;
 
 Vec3 ToVec(const float* p) { return {p[0], p[1], p[2]}; }
 
+void Prefetch(const void* p, size_t bytes) {
+  const char* b = static_cast<const char*>(p);
+  for (size_t k = 0; k < bytes; k += 64) __builtin_prefetch(b + k);
+}
+
 }  // namespace
 
 NavCrowd::NavCrowd(NavMesh& mesh, int maxAgents, float maxAgentRadius)
@@ -98,19 +103,34 @@ void NavCrowd::EnsureCrowd() {
   for (NavAgent* a : members_) Add(*a);
 }
 
+// Every step, since game code may change an agent's settings at any time; the crowd's copy is
+// only rewritten when one of them did.
 void NavCrowd::PushParams(NavAgent& a) {
+  const float radius = std::clamp(a.radius, 0.05f, maxAgentRadius_);
+  const float height = std::max(0.1f, a.height);
+  const float acceleration = std::max(0.0f, a.acceleration);
+  const float maxSpeed = (a.stopped_ || a.arrived_) ? 0.0f : std::max(0.0f, a.speed);
+  const int filter = impl_->FilterFor(a.areaMask);
+  if (filter == a.pushedFilter_ && radius == a.pushed_[0] && height == a.pushed_[1] &&
+      acceleration == a.pushed_[2] && maxSpeed == a.pushed_[3])
+    return;
+  a.pushed_[0] = radius;
+  a.pushed_[1] = height;
+  a.pushed_[2] = acceleration;
+  a.pushed_[3] = maxSpeed;
+  a.pushedFilter_ = filter;
   dtCrowdAgentParams p = impl_->crowd->getAgent(a.index_)->params;
-  p.radius = std::clamp(a.radius, 0.05f, maxAgentRadius_);
-  p.height = std::max(0.1f, a.height);
-  p.maxAcceleration = std::max(0.0f, a.acceleration);
-  p.maxSpeed = (a.stopped_ || a.arrived_) ? 0.0f : std::max(0.0f, a.speed);
+  p.radius = radius;
+  p.height = height;
+  p.maxAcceleration = acceleration;
+  p.maxSpeed = maxSpeed;
   p.collisionQueryRange = p.radius * 12.0f;
   p.pathOptimizationRange = p.radius * 30.0f;
   p.separationWeight = 2.0f;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
                   DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
   p.obstacleAvoidanceType = 0;
-  p.queryFilterType = static_cast<unsigned char>(impl_->FilterFor(a.areaMask));
+  p.queryFilterType = static_cast<unsigned char>(filter);
   impl_->crowd->updateAgentParameters(a.index_, &p);
 }
 
@@ -136,6 +156,7 @@ bool NavCrowd::Add(NavAgent& a) {
   a.index_ = idx;
   a.arrived_ = false;
   a.writtenVersion_ = a.transform().version();
+  a.pushedFilter_ = -1;
   PushParams(a);
   if (a.hasDestination_) RequestDestination(a, a.destination_);
   return true;
@@ -307,8 +328,20 @@ void NavCrowd::WriteBack(NavAgent& a, float dt) {
 void NavCrowd::Simulate(Scene&, float dt) {
   EnsureCrowd();
   if (!impl_->crowd || members_.empty()) return;
-  // Iterate by index: following an object may drop an agent from the list.
+  // Iterate by index: following an object may drop an agent from the list. The agents, their
+  // objects and their crowd slots are far apart in memory and cold by now: the agent after
+  // next, then the next one's transform and crowd slot are asked for ahead.
   for (size_t i = members_.size(); i-- > 0;) {
+    if (i >= 2) Prefetch(members_[i - 2], sizeof(NavAgent));
+    if (i >= 1) {
+      const NavAgent& next = *members_[i - 1];
+      Prefetch(&next.transform(), sizeof(Transform));
+      if (next.index_ >= 0) {
+        const dtCrowdAgent* ag = impl_->crowd->getAgent(next.index_);
+        Prefetch(&ag->corridor, sizeof(ag->corridor));
+        Prefetch(ag->npos, sizeof(ag->npos));
+      }
+    }
     NavAgent& a = *members_[i];
     if (a.index_ < 0) continue;
     PushParams(a);

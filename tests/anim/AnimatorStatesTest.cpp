@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "tests/anim/AnimFixture.h"
 
@@ -24,6 +25,44 @@ std::shared_ptr<AnimatorController> LoopAndOnce() {
   c->AddState(l, "Loop", testing::YawClip("loop", 0.0f, 1.0f, true));
   c->AddState(l, "Once", testing::YawClip("once", 90.0f, 2.0f, false));
   return c;
+}
+
+// Position tracks of two bones, keyed at the same times in one clip and at times of their own
+// in the other; each bone lands on the straight line between its own keys around the time
+// played (a clip looks its keys up once for all its tracks only when they share their times).
+TEST(AnimatorStates, TracksSampleBetweenTheirOwnKeys) {
+  ClipBuilder shared("shared", 1.0f, false), own("own", 1.0f, false);
+  shared.Pos("A", 0.0f, {0, 0, 0}).Pos("A", 0.5f, {1, 0, 0}).Pos("A", 1.0f, {1, 0, 0});
+  shared.Pos("B", 0.0f, {0, 0, 0}).Pos("B", 0.5f, {0, 2, 0}).Pos("B", 1.0f, {0, 0, 0});
+  own.Pos("A", 0.0f, {0, 0, 0}).Pos("A", 1.0f, {1, 0, 0});
+  own.Pos("B", 0.0f, {0, 0, 0}).Pos("B", 0.25f, {0, 1, 0}).Pos("B", 1.0f, {0, 1, 0});
+  auto c = std::make_shared<AnimatorController>("tracks");
+  int l = c->AddLayer("Base Layer");
+  c->AddState(l, "Shared", shared.Build());
+  c->AddState(l, "Own", own.Build());
+  struct Case {
+    const char* state;
+    int frames;  // at 60 Hz from the start of the state
+    Vec3 a, b;
+  };
+  const Case cases[] = {
+      {"Shared", 18, {0.6f, 0, 0}, {0, 1.2f, 0}}, {"Shared", 45, {1, 0, 0}, {0, 1.0f, 0}},
+      {"Own", 12, {0.2f, 0, 0}, {0, 0.8f, 0}},     {"Own", 18, {0.3f, 0, 0}, {0, 1, 0}},
+      {"Own", 75, {1, 0, 0}, {0, 1, 0}},
+  };
+  for (const Case& k : cases) {
+    AnimScene s;
+    GameObject* root = s.scene.CreateObject("root");
+    Transform& a = s.scene.CreateObject("A", &root->transform())->transform();
+    Transform& b = s.scene.CreateObject("B", &root->transform())->transform();
+    Animator* anim = root->AddComponent<Animator>();
+    anim->SetController(c);
+    anim->Play(k.state);
+    s.Frames(k.frames);
+    const std::string what = std::string(k.state) + " after " + std::to_string(k.frames) + " frames";
+    EXPECT_LT(glm::length(a.localPosition() - k.a), 1e-3f) << what;
+    EXPECT_LT(glm::length(b.localPosition() - k.b), 1e-3f) << what;
+  }
 }
 
 TEST(AnimatorStates, CrossFadeReachesTargetAndNormalizedTimeRunsZeroToOne) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <string>
 
 #include "engine/core/Scene.h"
 
@@ -110,6 +112,51 @@ TEST(Transform, CachedChainsSeeWritesAcrossHierarchiesAndMoves) {
   }
   EXPECT_EQ(&a2.root(), &a1);
   EXPECT_EQ(&b1.root(), &b0);
+}
+
+// World rotation and world matrix are brought up to date each on its own read. A chain of
+// three transforms one metre apart, each turned about y; before each write only the leaf's
+// rotation, only its position, or nothing is read, and after it the two are read in either
+// order. The leaf's rotation, its position and its matrix agree with the turns: the yaws add up, the position is the sum of
+// the two offsets turned by the yaws above them.
+TEST(Transform, RotationAndMatrixCachesFollowWritesReadEitherWay) {
+  Scene s;
+  Transform& root = s.CreateObject("root")->transform();
+  Transform& mid = s.CreateObject("mid", &root)->transform();
+  Transform& leaf = s.CreateObject("leaf", &mid)->transform();
+  mid.SetLocalPosition({0, 0, 1});
+  leaf.SetLocalPosition({0, 0, 1});
+  enum Read { kNothing, kRotation, kPosition };
+  struct Step {
+    Read before;
+    Transform* turned;
+    float yaw;
+  };
+  const Step steps[] = {{kRotation, &root, 90}, {kPosition, &mid, 90},  {kRotation, &leaf, 45},
+                        {kPosition, &root, 0},  {kNothing, &mid, -90},  {kRotation, &mid, 30},
+                        {kPosition, &leaf, 0},  {kRotation, &root, 180}, {kNothing, &leaf, 90}};
+  float yaw[3] = {0, 0, 0};  // root, mid, leaf
+  auto dir = [](float degrees) {
+    const float r = glm::radians(degrees);
+    return Vec3(std::sin(r), 0.0f, std::cos(r));
+  };
+  for (const Step& st : steps) {
+    if (st.before == kRotation) (void)leaf.rotation();
+    if (st.before == kPosition) (void)leaf.position();
+    st.turned->SetLocalRotation(Euler(0, st.yaw, 0));
+    yaw[st.turned == &root ? 0 : st.turned == &mid ? 1 : 2] = st.yaw;
+    const std::string what = st.turned->gameObject().name() + " to " + std::to_string(st.yaw);
+    const Vec3 facing = dir(yaw[0] + yaw[1] + yaw[2]);
+    const Vec3 at = dir(yaw[0]) + dir(yaw[0] + yaw[1]);
+    // Checked in both orders: whichever is read first must not leave the other stale.
+    if (st.before == kRotation) {
+      EXPECT_TRUE(Near(leaf.position(), at)) << what;
+    }
+    EXPECT_TRUE(Near(leaf.forward(), facing)) << what;
+    EXPECT_TRUE(Near(leaf.position(), at)) << what;
+    EXPECT_TRUE(Near(glm::normalize(Vec3(leaf.localToWorld()[2])), facing)) << what;
+    EXPECT_TRUE(Near(mid.forward(), dir(yaw[0] + yaw[1]))) << what;
+  }
 }
 
 TEST(Transform, ReparentKeepsWorldPoseAndRefusesCycles) {

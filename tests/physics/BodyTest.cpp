@@ -156,27 +156,34 @@ TEST_F(BodyTest, AStillKinematicBodyStaysSolidAndWakesWhatRestsOnItWhenMoved) {
 TEST_F(BodyTest, WhatGameCodeDoesToAKinematicBodyAtRestReachesTheSimulation) {
   struct Case {
     const char* name;
-    void (*change)(GameObject& holder, GameObject& platform);
+    void (*change)(Runtime& rt, GameObject& holder, GameObject& platform);
     Vec3 now, gone;  // where a ray down meets the platform now, and where it no longer does
     LayerMask mask = kAllLayers;
   };
   const Case cases[] = {
       {"moved by its transform",
-       [](GameObject&, GameObject& p) { p.transform().SetPosition(Vec3(10.0f, 0.75f, 0.0f)); },
+       [](Runtime&, GameObject&, GameObject& p) { p.transform().SetPosition(Vec3(10.0f, 0.75f, 0.0f)); },
        Vec3(10.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 0.0f)},
+      {"moved, at rest again, moved again",
+       [](Runtime& rt, GameObject&, GameObject& p) {
+         p.transform().SetPosition(Vec3(10.0f, 0.75f, 0.0f));
+         for (int i = 0; i < 20; ++i) rt.loop().RunFrame();
+         p.transform().SetPosition(Vec3(20.0f, 0.75f, 0.0f));
+       },
+       Vec3(20.0f, 0.0f, 0.0f), Vec3(10.0f, 0.0f, 0.0f)},
       {"moved with its parent",
-       [](GameObject& h, GameObject&) { h.transform().SetPosition(Vec3(0.0f, 0.0f, 10.0f)); },
+       [](Runtime&, GameObject& h, GameObject&) { h.transform().SetPosition(Vec3(0.0f, 0.0f, 10.0f)); },
        Vec3(0.0f, 0.0f, 10.0f), Vec3(0.0f, 0.0f, 0.0f)},
       {"turned by its transform",
-       [](GameObject&, GameObject& p) { p.transform().SetRotation(Euler(0.0f, 90.0f, 0.0f)); },
+       [](Runtime&, GameObject&, GameObject& p) { p.transform().SetRotation(Euler(0.0f, 90.0f, 0.0f)); },
        Vec3(0.0f, 0.0f, 1.5f), Vec3(1.5f, 0.0f, 0.0f)},
       {"moved through its body",
-       [](GameObject&, GameObject& p) {
+       [](Runtime&, GameObject&, GameObject& p) {
          p.GetComponent<Rigidbody>()->MovePosition(Vec3(-10.0f, 0.75f, 0.0f));
        },
        Vec3(-10.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 0.0f)},
       {"put on a layer the ray leaves out",
-       [](GameObject&, GameObject& p) { p.SetLayer(8); },
+       [](Runtime&, GameObject&, GameObject& p) { p.SetLayer(8); },
        Vec3(100.0f, 0.0f, 100.0f), Vec3(0.0f, 0.0f, 0.0f), ~LayerBit(8)},
   };
   for (const Case& c : cases) {
@@ -193,7 +200,7 @@ TEST_F(BodyTest, WhatGameCodeDoesToAKinematicBodyAtRestReachesTheSimulation) {
     platform->AddComponent<BoxCollider>(Vec3(4.0f, 0.5f, 1.0f));
     platform->AddComponent<Rigidbody>()->SetKinematic(true);
     for (int i = 0; i < 20; ++i) rt->loop().RunFrame();  // long at rest
-    c.change(*holder, *platform);
+    c.change(*rt, *holder, *platform);
     rt->loop().RunFrame();
     auto topAt = [&](Vec3 at) {
       RaycastHit hit;
@@ -205,6 +212,42 @@ TEST_F(BodyTest, WhatGameCodeDoesToAKinematicBodyAtRestReachesTheSimulation) {
     }
     EXPECT_NEAR(topAt(c.gone), 0.0f, 1e-3f) << c.name;
   }
+}
+
+// Two worlds at once (two runtimes), each with a kinematic platform at rest: a world waking its
+// bodies (one joins it) must not hide from the other a platform moved there.
+TEST_F(BodyTest, APlatformAtRestFollowsItsTransformWithAnotherWorldAtWork) {
+  auto makeWorld = [](std::unique_ptr<Runtime>& rt) {
+    rt = testing::MakePhysicsRuntime();
+    Scene& s = rt->scene();
+    GameObject* ground = s.CreateObject("Ground");
+    ground->transform().SetPosition(Vec3(0.0f, -0.5f, 0.0f));
+    ground->AddComponent<BoxCollider>(Vec3(400.0f, 1.0f, 400.0f));
+    GameObject* platform = s.CreateObject("Platform");
+    platform->transform().SetPosition(Vec3(0.0f, 0.75f, 0.0f));
+    platform->AddComponent<BoxCollider>(Vec3(4.0f, 0.5f, 1.0f));
+    platform->AddComponent<Rigidbody>()->SetKinematic(true);
+    return platform;
+  };
+  std::unique_ptr<Runtime> a, b;
+  makeWorld(a);
+  GameObject* pb = makeWorld(b);
+  for (int i = 0; i < 20; ++i) {
+    a->loop().RunFrame();
+    b->loop().RunFrame();
+  }
+  // A body joins the first world, which wakes its own.
+  GameObject* ball = a->scene().CreateObject("Ball");
+  ball->transform().SetPosition(Vec3(0.0f, 3.0f, 0.0f));
+  ball->AddComponent<SphereCollider>(0.5f);
+  ball->AddComponent<Rigidbody>();
+  a->loop().RunFrame();
+  b->loop().RunFrame();
+  pb->transform().SetPosition(Vec3(10.0f, 0.75f, 0.0f));
+  b->loop().RunFrame();
+  RaycastHit hit;
+  ASSERT_TRUE(b->physics()->Raycast(Vec3(10.0f, 5.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 10.0f, hit));
+  EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f) << "the platform is not where its transform is";
 }
 
 // Bodies resting against each other share an island: a row of three crates gone to sleep on

@@ -282,9 +282,10 @@ struct WorldImpl {
   // !steppedValid it may hold removed bodies; the next SyncIn starts it afresh from all.
   std::vector<BodySlot*> stepped;
   bool steppedValid = false;
-  // Transform::watchedWrites(kWatchRestingBodies) when the resting bodies were last left
-  // out: while it stays, none of them moved.
+  // Transform::transientWrites() when the resting bodies were last left out (their
+  // transforms watched transiently since restingEpoch): while it stays, none of them moved.
   uint64_t seenRestingWrites = ~uint64_t{0};
+  uint64_t restingEpoch = 0;
   SteppedWorld dynamics;
   PairFilter pairFilter;
 

@@ -70,6 +70,10 @@ ColliderSlot* WorldImpl::Resolve(const btCollisionObject* o, int childIndex) con
 }
 
 void WorldImpl::RestartStepped() {
+  // No body rests now: the watches of those that did end (one that wakes for good, say a
+  // character that lay still for a while, would otherwise bring all back at each write).
+  Transform::EndTransientWatches();
+  restingEpoch = Transform::transientEpoch();
   stepped.clear();
   for (auto& bp : bodies) {
     bp->resting = false;
@@ -86,8 +90,10 @@ void WorldImpl::SyncIn(float dt) {
   seenBodyLayers = bodyLayers;
   // Resting bodies are left out while nobody wrote their transforms or changed a layer: what
   // this pass does for them then is nothing.
-  const uint64_t restingWrites = Transform::watchedWrites(Transform::kWatchRestingBodies);
-  if (!steppedValid || restingWrites != seenRestingWrites || layersChanged) RestartStepped();
+  const uint64_t restingWrites = Transform::transientWrites();
+  if (!steppedValid || restingWrites != seenRestingWrites || layersChanged ||
+      Transform::transientEpoch() != restingEpoch)
+    RestartStepped();
   seenRestingWrites = restingWrites;
   for (BodySlot* bp : stepped) {
     BodySlot& b = *bp;
@@ -255,7 +261,7 @@ void WorldImpl::SyncOut(float dt) {
           !b.corrected && b.version == t.version() && t.position() == b.lastPos &&
           t.rotation() == b.lastRot && !UnderBody(t)) {
         b.resting = true;
-        t.Watch(Transform::kWatchRestingBodies);
+        t.WatchTransient();
         --kept;
       }
       continue;
